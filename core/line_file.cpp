@@ -1,0 +1,183 @@
+// line_file.cpp: buffered line reading and writing over raw file handles.
+// Failures become the pending I/O error; nothing is thrown.
+#include "line_file.h"
+
+#include <cstring>
+
+namespace {
+
+int pendingIoError = 0;
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+}  // namespace
+
+void RecordIoError(int code) { pendingIoError = code; }
+
+int TakeIoError() {
+  const int code = pendingIoError;
+  pendingIoError = 0;
+  return code;
+}
+
+int PendingIoError() { return pendingIoError; }
+
+// ---- LineReader ----
+
+LineReader::~LineReader() {
+  if (IsOpen()) (void)platform::CloseFile(file);
+}
+
+void LineReader::Open(const std::string& path) {
+  platform::FileHandle handle = platform::kNoFile;
+  const int code = platform::OpenForReading(path, handle);
+  if (code != 0) {
+    RecordIoError(code);
+    return;
+  }
+  if (!buffer) buffer = std::make_unique<char[]>(kReadBufferSize);
+  file = handle;
+  position = fill = ctrlZ = 0;
+  ended = false;
+}
+
+bool LineReader::Refill() {
+  position = fill = ctrlZ = 0;
+  if (ended || !IsOpen()) {
+    ended = true;
+    return false;
+  }
+  std::size_t got = 0;
+  const int code = platform::ReadSome(file, buffer.get(), kReadBufferSize, got);
+  if (code != 0) RecordIoError(code);
+  if (code != 0 || got == 0) {
+    ended = true;
+    return false;
+  }
+  fill = got;
+  // One scan per refill finds the Ctrl-Z, so a line's search needs only CR.
+  const void* z = std::memchr(buffer.get(), kCtrlZ, fill);
+  ctrlZ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer.get()) : fill;
+  return true;
+}
+
+bool LineReader::AtEnd() {
+  if (position < fill) return position == ctrlZ;
+  if (ended) return true;
+  if (!Refill()) return true;
+  return position == ctrlZ;
+}
+
+void LineReader::ReadLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    if (position >= fill && !Refill()) return;
+    if (position == ctrlZ) {  // never consumed: the file ends here for good
+      ended = true;
+      return;
+    }
+    const char* start = buffer.get() + position;
+    const std::size_t limit = ctrlZ - position;
+    const void* cr = std::memchr(start, kCr, limit);
+    if (cr == nullptr) {
+      line.append(start, limit);
+      position = ctrlZ;
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    line.append(start, length);
+    position += length + 1;  // the CR
+    if (position >= fill && !Refill()) return;
+    if (buffer[position] == kLf) ++position;
+    return;
+  }
+}
+
+void LineReader::Close() {
+  if (!IsOpen()) return;
+  const int code = platform::CloseFile(file);
+  file = platform::kNoFile;
+  position = fill = ctrlZ = 0;
+  ended = true;
+  if (code != 0) RecordIoError(code);
+}
+
+// ---- LineWriter ----
+
+LineWriter::~LineWriter() {
+  if (IsOpen() && file != platform::StandardOutput()) (void)platform::CloseFile(file);
+}
+
+void LineWriter::Bind(platform::FileHandle handle) {
+  if (!buffer) buffer = std::make_unique<char[]>(kWriteBufferSize);
+  file = handle;
+  fill = 0;
+  flushEachLine = platform::IsCharacterDevice(handle);
+}
+
+void LineWriter::Create(const std::string& path) {
+  platform::FileHandle handle = platform::kNoFile;
+  const int code = platform::CreateForWriting(path, handle);
+  if (code != 0) {
+    RecordIoError(code);
+    return;
+  }
+  Bind(handle);
+}
+
+void LineWriter::OpenStandardOutput() { Bind(platform::StandardOutput()); }
+
+bool LineWriter::Flush() {
+  if (fill == 0) return true;
+  const std::size_t size = fill;
+  fill = 0;
+  const int code = platform::WriteAll(file, std::string_view(buffer.get(), size));
+  if (code == 0) return true;
+  RecordIoError(code);
+  return false;
+}
+
+void LineWriter::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = kWriteBufferSize - fill;
+    const std::size_t take = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(buffer.get() + fill, bytes.data(), take);
+    fill += take;
+    bytes.remove_prefix(take);
+    if (fill == kWriteBufferSize) (void)Flush();
+  }
+}
+
+void LineWriter::WriteInteger(std::int64_t value) {
+  char digits[24];
+  std::size_t at = sizeof digits;
+  // Work on the negative side so the most negative value needs no special case.
+  std::int64_t rest = value < 0 ? value : -value;
+  do {
+    digits[--at] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[--at] = '-';
+  Write(std::string_view(digits + at, sizeof digits - at));
+}
+
+void LineWriter::EndLine() {
+  Write("\r\n");
+  if (flushEachLine) (void)Flush();
+}
+
+void LineWriter::Close() {
+  if (!IsOpen()) return;
+  // A failed hand-over leaves the file open, as far as it was written.
+  if (!Flush()) return;
+  const int code = platform::CloseFile(file);
+  file = platform::kNoFile;
+  if (code != 0) RecordIoError(code);
+}
+
+LineWriter& Console() {
+  static LineWriter console;
+  if (!console.IsOpen()) console.OpenStandardOutput();
+  return console;
+}

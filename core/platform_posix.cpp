@@ -1,0 +1,243 @@
+// platform_posix.cpp: the platform door on Linux and other POSIX systems.
+// Sharing modes are emulated with flock: readers take a shared lock, writers
+// an exclusive one, so a file that this run reads can never be emptied by it.
+#include "platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern "C" char __executable_start;  // start of the program's image (GNU ld)
+
+namespace platform {
+namespace {
+
+int savedArgc = 0;
+char** savedArgv = nullptr;
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+};
+// Files this run holds open for reading; a writer is refused on any of them
+// even where the file system does not lock.
+std::vector<FileIdentity> readersOpen;
+
+bool IsLockUnsupported(int code) { return code == ENOLCK || code == EOPNOTSUPP; }
+
+// A missing file reads "File not found" when its directory exists and
+// "Invalid filename" when the directory itself is missing.
+int TranslateMissing(const std::string& path, int code) {
+  if (code != ENOENT) return code;
+  const std::size_t dirLength = DirectoryPartLength(path);
+  if (dirLength == 0) return code;
+  struct stat dirInfo;
+  const std::string dir = path.substr(0, dirLength);
+  if (::stat(dir.c_str(), &dirInfo) != 0 || !S_ISDIR(dirInfo.st_mode)) return ENOTDIR;
+  return code;
+}
+
+int OpenRetrying(const char* path, int flags) {
+  for (;;) {
+    const int fd = ::open(path, flags | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+int LockRetrying(int fd, int operation) {
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// A lock held by someone else means the file is in use: access denied.
+int TranslateLockError(int code) { return code == EWOULDBLOCK ? EACCES : code; }
+
+bool IsReaderOpen(const struct stat& info) {
+  for (const FileIdentity& held : readersOpen) {
+    if (held.device == info.st_dev && held.inode == info.st_ino) return true;
+  }
+  return false;
+}
+
+void ForgetReader(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return;
+  for (auto it = readersOpen.begin(); it != readersOpen.end(); ++it) {
+    if (it->device == info.st_dev && it->inode == info.st_ino) {
+      readersOpen.erase(it);
+      return;
+    }
+  }
+}
+
+// Keeps the standard descriptors taken, so that no data file is opened on
+// them. A closed standard output becomes a read-only /dev/null: every console
+// write then fails, as writing to a closed output must.
+void ReserveStandardDescriptor(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  const int opened = ::open("/dev/null", O_RDONLY);
+  if (opened >= 0 && opened != fd) {
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+}
+
+}  // namespace
+
+void StartProcess(int argc, char** argv) {
+  savedArgc = argc;
+  savedArgv = argv;
+  for (int fd = 0; fd <= 2; ++fd) ReserveStandardDescriptor(fd);
+  // A reader that went away shows as a failed write (EPIPE), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool FirstArgument(std::string& argument) {
+  if (savedArgc < 2 || savedArgv == nullptr || savedArgv[1] == nullptr) return false;
+  argument = savedArgv[1];
+  return true;
+}
+
+std::size_t DirectoryPartLength(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+int OpenForReading(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY);
+  if (fd < 0) return TranslateMissing(path, errno);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return code;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  const int lockError = LockRetrying(fd, LOCK_SH);
+  if (lockError != 0 && !IsLockUnsupported(lockError)) {
+    ::close(fd);
+    return TranslateLockError(lockError);
+  }
+  readersOpen.push_back({info.st_dev, info.st_ino});
+  file = fd;
+  return 0;
+}
+
+int CreateForWriting(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  // No O_TRUNC: the file is emptied only once it is known to be ours.
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT);
+  if (fd < 0) return TranslateMissing(path, errno);
+  struct stat info;
+  int code = 0;
+  if (::fstat(fd, &info) != 0) {
+    code = errno;
+  } else if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+    code = EACCES;  // read-only, also for root
+  } else if (IsReaderOpen(info)) {
+    code = EACCES;  // this run is reading it
+  } else {
+    const int lockError = LockRetrying(fd, LOCK_EX);
+    if (lockError != 0 && !IsLockUnsupported(lockError)) code = TranslateLockError(lockError);
+  }
+  if (code == 0 && S_ISREG(info.st_mode)) {
+    while (::ftruncate(fd, 0) != 0) {
+      if (errno != EINTR) {
+        code = errno;
+        break;
+      }
+    }
+  }
+  if (code != 0) {
+    ::close(fd);
+    return code;
+  }
+  file = fd;
+  return 0;
+}
+
+int ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(file), buffer, capacity);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+// A short write is no failure, but the rest must still go out;
+// EINTR means nothing was written, so ask again.
+int WriteAll(FileHandle file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(static_cast<int>(file), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;  // no progress and no error: give up rather than spin
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int CloseFile(FileHandle file) {
+  const int fd = static_cast<int>(file);
+  ForgetReader(fd);
+  // Never retried: after EINTR the descriptor is gone already on Linux.
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+FileHandle StandardOutput() { return STDOUT_FILENO; }
+
+bool IsCharacterDevice(FileHandle file) {
+  struct stat info;
+  return ::fstat(static_cast<int>(file), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+IoErrorKind KindOfIoError(int code) {
+  switch (code) {
+    case ENOENT: return IoErrorKind::kFileNotFound;
+    case ENOTDIR: return IoErrorKind::kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return IoErrorKind::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM: return IoErrorKind::kAccessDenied;
+    default: return IoErrorKind::kOther;
+  }
+}
+
+std::string ProgramFileName() {
+  std::string path;
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n > 0) {
+    path.assign(buffer, static_cast<std::size_t>(n));
+  } else if (savedArgv != nullptr && savedArgv[0] != nullptr) {
+    path = savedArgv[0];
+  }
+  return path.substr(DirectoryPartLength(path));
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - start);
+}
+
+void EndProcess(int status) { ::_exit(status); }
+
+}  // namespace platform

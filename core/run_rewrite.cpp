@@ -1,0 +1,167 @@
+// run_rewrite.cpp: the run driver. A run is banner, argument, paths, start
+// hook, opening, the line loop, closing and summary; every end of a run goes
+// through EndRun, which completes the console and nothing else.
+#include "run_rewrite.h"
+
+#include <cstdio>
+#include <new>
+
+#include "line_file.h"
+#include "platform.h"
+
+namespace {
+
+constexpr std::int64_t kProgressStep = 1000;
+
+// Taken at start-up: the report must not need memory when memory is gone.
+std::string moduleName;
+
+// Completes standard output and ends the process. Other files stay as far as
+// they were handed to the system. When the console cannot take its last text
+// the run cannot be called a success.
+[[noreturn]] void EndRun(int status) {
+  LineWriter& console = Console();
+  console.Close();
+  if (TakeIoError() != 0) status = 1;
+  platform::EndProcess(status);
+}
+
+// Writes the two-line error report and ends with exit status 1. It builds the
+// report in fixed storage, since it may run because memory is gone; if even
+// the report cannot be written, the process ends at once.
+[[noreturn]] void ErrorReport(std::string_view kind, std::string_view message,
+                              const void* address) {
+  static bool reporting = false;
+  if (reporting) platform::EndProcess(1);
+  reporting = true;
+
+  char head[160];
+  const int headLength = std::snprintf(
+      head, sizeof head, "Exception %.*s in module ", static_cast<int>(kind.size()), kind.data());
+  char tail[40];
+  const int tailLength = std::snprintf(tail, sizeof tail, " at %08X.\n",
+                                       static_cast<unsigned>(platform::ImageOffset(address)));
+  LineWriter& console = Console();
+  console.Write(std::string_view(head, static_cast<std::size_t>(headLength)));
+  console.Write(moduleName);
+  console.Write(std::string_view(tail, static_cast<std::size_t>(tailLength)));
+  console.Write(message);
+  if (message.empty() || message.back() != '.') console.Write(".");
+  console.EndLine();
+  console.Close();
+  (void)TakeIoError();
+  platform::EndProcess(1);
+}
+
+// Runs when operator new finds no memory: the report, never an exception.
+[[noreturn]] void OutOfMemory() {
+  ErrorReport("OutOfMemory", "Out of memory", __builtin_return_address(0));
+}
+
+// A checked console line.
+void ConsoleLine(std::string_view text) {
+  Console().WriteLine(text);
+  CheckIo();
+}
+
+void RunHookIfAny(const RunHook& hook) {
+  if (hook) hook();
+}
+
+bool BeginsWith(std::string_view line, std::string_view prefix) {
+  return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+void StartRun(int argc, char** argv) {
+  platform::StartProcess(argc, argv);
+  moduleName = platform::ProgramFileName();
+  std::set_new_handler(OutOfMemory);
+}
+
+std::string IoErrorMessage(int code) {
+  switch (platform::KindOfIoError(code)) {
+    case platform::IoErrorKind::kFileNotFound: return "File not found";
+    case platform::IoErrorKind::kInvalidFilename: return "Invalid filename";
+    case platform::IoErrorKind::kTooManyOpenFiles: return "Too many open files";
+    case platform::IoErrorKind::kAccessDenied: return "File access denied";
+    case platform::IoErrorKind::kOther: break;
+  }
+  return "I/O error " + std::to_string(code);
+}
+
+// Not inlined, so that its return address names the check that failed.
+__attribute__((noinline)) void CheckIo() {
+  if (PendingIoError() == 0) return;
+  const std::string message = IoErrorMessage(TakeIoError());
+  ErrorReport("IoError", message, __builtin_return_address(0));
+}
+
+void FatalStop(std::string_view message) {
+  ConsoleLine(message);
+  EndRun(0);
+}
+
+std::string OutputPath(std::string_view inputPath) {
+  std::string path(inputPath.substr(0, platform::DirectoryPartLength(inputPath)));
+  path += "new.pgn";
+  return path;
+}
+
+void RunRewrite(const RewriteConfig& config) {
+  ConsoleLine(config.titleLine);
+  ConsoleLine(config.descriptionLine);
+  ConsoleLine("");
+
+  std::string inputPath;
+  if (!platform::FirstArgument(inputPath)) {
+    for (const std::string_view usage : config.usageLines) ConsoleLine(usage);
+    EndRun(0);
+  }
+  const std::string outputPath = OutputPath(inputPath);
+
+  RunHookIfAny(config.onStart);
+
+  LineReader input;
+  input.Open(inputPath);
+  if (TakeIoError() != 0) FatalStop("Input PGN database not found");
+  LineWriter output;
+  output.Create(outputPath);
+  if (TakeIoError() != 0) FatalStop("Cannot create new.pgn.");
+
+  RunHookIfAny(config.onOpen);
+
+  std::int64_t studyCount = 0;
+  std::string line;
+  while (!input.AtEnd()) {
+    input.ReadLine(line);
+    if (TakeIoError() != 0) FatalStop("Cannot read input database");
+    if (BeginsWith(line, config.tagPrefix)) {
+      ++studyCount;
+      if (studyCount % kProgressStep == 0) {
+        Console().WriteInteger(studyCount);
+        Console().EndLine();
+        CheckIo();
+      }
+      config.rewriteLine(line);
+    }
+    output.WriteLine(line);
+    if (TakeIoError() != 0) FatalStop("Cannot write to output database");
+  }
+  input.Close();
+  CheckIo();
+  output.Close();
+  CheckIo();
+
+  RunHookIfAny(config.onClose);
+
+  Console().Write("Database converted ");
+  Console().WriteInteger(studyCount);
+  Console().Write(" studies.");
+  Console().EndLine();
+  CheckIo();
+
+  RunHookIfAny(config.onSummary);
+  EndRun(0);
+}

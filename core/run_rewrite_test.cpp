@@ -1,0 +1,48 @@
+// run_rewrite_test.cpp: the pieces of the driver that are plain functions.
+// Whole runs are driven end to end by the programs' own tests.
+#include "run_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(OutputPath, NewPgnInTheInputDirectory) {
+  const struct {
+    std::string_view input, want;
+  } cases[] = {
+      {"studies.pgn", "new.pgn"},
+      {"data/studies.pgn", "data/new.pgn"},
+      {"/data/x/studies.pgn", "/data/x/new.pgn"},
+      {"/studies.pgn", "/new.pgn"},
+      {"dir/", "dir/new.pgn"},
+      {"", "new.pgn"},
+      // Backslash and colon are ordinary file-name bytes on this platform.
+      {"C:\\data\\studies.pgn", "new.pgn"},
+      {"C:studies.pgn", "new.pgn"},
+      {"a\\b/c:d.pgn", "a\\b/new.pgn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input));
+    EXPECT_EQ(c.want, OutputPath(c.input));
+  }
+}
+
+TEST(IoErrorMessage, NamesTheKnownCodes) {
+  const struct {
+    int code;
+    std::string_view want;
+  } cases[] = {
+      {ENOENT, "File not found"},        {ENOTDIR, "Invalid filename"},
+      {EMFILE, "Too many open files"},   {ENFILE, "Too many open files"},
+      {EACCES, "File access denied"},    {EPERM, "File access denied"},
+      {ENOSPC, "I/O error 28"},          {EIO, "I/O error 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.want, IoErrorMessage(c.code));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// tag_line.cpp: splitting a tag line into head and value, the word walk, and
+// rebuilding the line.
+#include "tag_line.h"
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) ++first;
+  std::size_t last = text.size();
+  while (last > first && IsBlank(static_cast<unsigned char>(text[last - 1]))) --last;
+  return text.substr(first, last - first);
+}
+
+void SplitTagLine(std::string& line, WordCursor& cursor) {
+  const std::size_t quote = line.find('"');
+  // With no quote the value starts at the line's first byte and the head is
+  // empty; otherwise it starts after the quote and the head is before it.
+  const std::size_t valueStart = quote == std::string::npos ? 0 : quote + 1;
+  const std::size_t headLength = quote == std::string::npos ? 0 : quote;
+  const std::size_t valueLength =
+      line.size() >= valueStart + 2 ? line.size() - valueStart - 2 : 0;
+  cursor.text.assign(line, valueStart, valueLength);
+  cursor.start = 0;
+  line.resize(headLength);
+}
+
+bool NextWord(WordCursor& cursor, std::string_view& word) {
+  const std::string_view rest =
+      TrimBlanks(std::string_view(cursor.text).substr(cursor.start));
+  if (rest.empty()) {
+    cursor.start = cursor.text.size();
+    return false;
+  }
+  const std::size_t restStart = static_cast<std::size_t>(rest.data() - cursor.text.data());
+  // Dropping the trailing blanks for good keeps a long value's walk linear;
+  // shrinking never moves the text, so earlier words stay valid.
+  cursor.text.resize(restStart + rest.size());
+  const std::size_t space = rest.find(' ');
+  if (space == std::string_view::npos) {
+    word = rest;
+    cursor.start = cursor.text.size();
+  } else {
+    word = rest.substr(0, space);
+    cursor.start = restStart + space + 1;
+  }
+  return true;
+}
+
+void RebuildTagLine(std::string& line, std::string_view value) {
+  line.reserve(line.size() + value.size() + 3);
+  line += '"';
+  line += value;
+  line += "\"]";
+}

@@ -1,0 +1,39 @@
+// run_program.h: running a built program as a user would, in a directory of
+// its own, with its console captured to a file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "test_files.h"
+#include "version.h"
+
+namespace fs = std::filesystem;
+
+inline const fs::path kWhfixPath = WHFIX_PATH;
+#ifdef EVFIX_PATH
+inline const fs::path kEvfixPath = EVFIX_PATH;
+#endif
+inline const fs::path kData = E2E_DATA_DIR;
+
+// Single-quotes `text` for the shell.
+std::string ShellQuote(const std::string& text);
+
+struct RunResult {
+  int status = -1;      // exit status, or -1 when the program did not exit
+  std::string console;  // every byte the program wrote to standard output
+};
+
+// Runs `program` in `dir` with the shell-quoted arguments `args` (already
+// quoted, so a test can pass none, several, or a redirection), console to
+// console.out in `dir`.
+RunResult RunIn(const fs::path& dir, const fs::path& program, const std::string& args);
+
+// The same with one plain argument.
+RunResult RunWithArgument(const fs::path& dir, const fs::path& program, const std::string& arg);
+
+// The console lines a run prints before its own: title, description, empty.
+std::string Banner(const fs::path& program);
+
+// Text as the programs write it: every "\n" in `lines` becomes CR LF.
+std::string CrLf(const std::string& lines);

@@ -1,0 +1,89 @@
+// white_rewrite_test.cpp: the White value rules, word by word and whole.
+#include "white_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(InitialsStart, LastByteAndTheCapitalsBeforeIt) {
+  const struct {
+    std::string_view word;
+    std::size_t want;
+  } cases[] = {
+      {"GammaCD", 6},   {"Delta", 5},      {"XYZ", 1},       {"C.", 1},
+      {"C", 1},         {"GammaD.E.", 8},  {"GammaCd", 6},   {"abc", 3},
+      {"aB", 2},        {"Ab", 1},         {"a1", 2},        {"O'NeilAB", 7},
+      {"\xc4\xc5Z", 3}, {"ab-CD", 4},      {"AB", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    EXPECT_EQ(c.want, InitialsStart(c.word));
+  }
+}
+
+std::string Rewritten(const std::string& value) {
+  WhiteRewriter rewriter;
+  std::string line = "[White \"" + value + "\"]";
+  RewriteWhiteLine(line, rewriter);
+  return line;
+}
+
+TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
+  const struct {
+    std::string value, want;
+  } cases[] = {
+      {"Alpha, B.", "Alpha, B."},
+      {"Alpha, B. GammaCD", "Alpha_Gamma, B._CD"},
+      {"Alpha, B. GammaCD EpsilonF", "Alpha_Gamma_Epsilon, B._CD_F"},
+      {"Alpha, B. Delta", "Alpha_Delt, B._a"},
+      {"Alpha, B. XYZ", "Alpha_, B._XYZ"},
+      {"Alpha, B. C.", "Alpha_, B._C."},
+      {"Alpha, B. GammaD.E.", "Alpha_GammaD., B._E."},
+      {"Alpha, B. GammaCd", "Alpha_Gamma, B._Cd"},
+      {"Alpha GammaCD", "Alpha, GammaCD"},
+      {"Alpha,", "Alpha"},
+      {"Alpha,, B.", "Alpha,, B."},
+      {"Alpha, B. Gamma,CD", "Alpha_Gamma,, B._CD"},
+      {"Alpha_Gamma, B._CD", "Alpha_Gamma, B._CD"},
+      {"", ""},
+      {"  Alpha,   B.  GammaCD  ", "Alpha_Gamma, B._CD"},
+      {"    ", ""},
+      {",", ""},
+      {", B.", ", B."},
+      {"Alpha,\t B.", "Alpha,\t, B."},  // the comma is not the last byte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ("[White \"" + c.want + "\"]", Rewritten(c.value));
+  }
+}
+
+TEST(RewriteWhiteLine, MalformedLinesAreCutByPosition) {
+  const struct {
+    std::string line, want;
+  } cases[] = {
+      {"[White \"Alpha, B.\"] ", "[White \"Alpha, B.\"\"]"},
+      {"[White x]", "\"[White\"]"},
+      {"[White \"AB", "[White \"\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WhiteRewriter rewriter;
+    std::string line = c.line;
+    RewriteWhiteLine(line, rewriter);
+    EXPECT_EQ(c.want, line);
+  }
+}
+
+TEST(RewriteWhiteLine, NothingCarriesOverBetweenLines) {
+  WhiteRewriter rewriter;
+  std::string first = "[White \"Alpha, B. GammaCD\"]";
+  RewriteWhiteLine(first, rewriter);
+  std::string second = "[White \"Zeta\"]";
+  RewriteWhiteLine(second, rewriter);
+  EXPECT_EQ("[White \"Zeta\"]", second);
+}
+
+}  // namespace

@@ -3,15 +3,14 @@
 # so the source tree stays as it is.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$top" -B "$top/build" -DVELMORA_TESTS=OFF >/dev/null
-cmake --build "$top/build" -j2 >/dev/null
+cmake -S "$top" -B "$top/build" >/dev/null
+cmake --build "$top/build" -j2 --target whfix evfix >/dev/null
 work="$top/build/example"
 rm -rf "$work" && mkdir -p "$work"
 cp "$top/examples/studies.pgn" "$work/"
 cd "$work"
+cp "$top/examples/evfix.txt" .
 for program in whfix evfix; do
-  [ -x "$top/build/$program" ] || continue
-  [ "$program" = evfix ] && cp "$top/examples/evfix.txt" .
   echo "\$ $program studies.pgn"
   "$top/build/$program" studies.pgn | tr -d '\r'
   mv new.pgn "$program-new.pgn"

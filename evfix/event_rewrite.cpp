@@ -1,0 +1,88 @@
+// event_rewrite.cpp: classifying the words of an Event value, looking up its
+// source and composing the new value.
+#include "event_rewrite.h"
+
+#include "run_rewrite.h"
+
+namespace {
+
+// Writes one problem line to troubles.txt; a failure ends the run.
+void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view text) {
+  log.Write(prefix);
+  log.Write(text);
+  log.EndLine();
+  CheckIo();
+}
+
+}  // namespace
+
+std::size_t MarkerPosition(std::string_view word, std::string_view marker) {
+  const std::size_t at = word.find(marker);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
+  parts.source.clear();
+  parts.suffix.clear();
+  parts.award.clear();
+  parts.remarks.clear();
+  std::string_view word;
+  while (NextWord(cursor, word)) {
+    const std::string_view w = TrimBlanks(word);
+    // Positions are exact, so a marker anywhere in a long word still counts.
+    const bool award = MarkerPosition(w, ".c") != 0 || MarkerPosition(w, ".p") != 0 ||
+                       MarkerPosition(w, ".hm") != 0;
+    const bool remark = MarkerPosition(w, "{") != 0 || MarkerPosition(w, "@") != 0;
+    const std::size_t split = MarkerPosition(w, "#") + MarkerPosition(w, "-");
+    if (!award && !remark && split == 0) {
+      parts.source = w;
+    } else if (remark) {
+      if (!parts.remarks.empty()) parts.remarks += ' ';
+      parts.remarks += w;
+    } else {
+      if (split != 0) {
+        // The split point is the sum of both marker positions: with both
+        // markers present it lies after both, possibly beyond the word.
+        parts.source = w.substr(0, split - 1);
+        parts.suffix = split - 1 < w.size() ? w.substr(split - 1) : std::string_view();
+      }
+      if (award) parts.award = w;
+    }
+  }
+}
+
+void LookupSource(EventRewriter& rewriter, std::string_view source, std::string& fullName) {
+  fullName.clear();
+  const ConversionEntry* entry = rewriter.table->Find(source);
+  if (entry != nullptr) fullName = entry->FullName();
+  if (fullName.empty()) {
+    fullName = source;
+    ++rewriter.unknownCount;
+    WriteProblem(*rewriter.problemLog, "unknown: ", source);
+  }
+}
+
+void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value) {
+  value = fullName;
+  value += parts.suffix;
+  if (!parts.award.empty()) {
+    value += ' ';
+    value += parts.award;
+  }
+  if (!parts.remarks.empty()) {
+    value += ' ';
+    value += parts.remarks;
+  }
+}
+
+void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
+  SplitTagLine(line, rewriter.cursor);
+  ClassifyEventWords(rewriter.cursor, rewriter.parts);
+  LookupSource(rewriter, rewriter.parts.source, rewriter.fullName);
+  ComposeEventValue(rewriter.fullName, rewriter.parts, rewriter.value);
+  RebuildTagLine(line, rewriter.value);
+  if (line.size() > kLongLineLimit) {
+    ++rewriter.longCount;
+    WriteProblem(*rewriter.problemLog, "to long: ", line);
+  }
+}

@@ -1,0 +1,7 @@
+# hardening.cmake: the hardening that Debian expects of a packaged program.
+# Fortified library calls need optimisation, so Debug builds go without; the
+# linker options exist only for ELF targets.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()

@@ -1,0 +1,104 @@
+#!/bin/bash
+# CI: build the packages the way the README says, check the manual pages and
+# the .deb, unpack the .deb into a scratch root and run the programs from it
+# on the example database.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+need=()
+for pkg in dpkg-dev lintian mandoc man-db groff-base gzip; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+fail() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+# Fails when a command writes anything to standard error (or, for checkers
+# that report on standard output, anywhere).
+quiet() {
+  local out
+  out=$("$@" 2>&1 >/dev/null) || fail "$* failed: $out"
+  [ -z "$out" ] || fail "$*: $out"
+}
+
+# The README's package command.
+rm -rf build-pkg
+cmake -S . -B build-pkg -DVELMORA_TESTS=OFF >/dev/null
+cmake --build build-pkg -j2 >/dev/null
+(cd build-pkg && cpack >/dev/null)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-pkg/CMakeCache.txt)
+deb=build-pkg/velmora-tools_${version}_$(dpkg --print-architecture).deb
+tgz=build-pkg/velmora-tools-${version}-Linux.tar.gz
+[ -f "$deb" ] || fail "no $deb"
+[ -f "$tgz" ] || fail "no $tgz"
+ls -l "$deb" "$tgz"
+
+echo "== manual pages"
+for page in build-pkg/man/evfix.1 build-pkg/man/whfix.1; do
+  quiet groff -man -ww -z "$page"
+  lint=$(mandoc -Tlint "$page" 2>&1) || true
+  [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
+done
+
+echo "== lintian"
+# Errors fail the run; every other tag is shown for a human to judge.
+status=0
+report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || status=$?
+grep -v '^running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
+
+echo "== the .tar.gz"
+listing=$(tar tzf "$tgz")
+for file in bin/evfix bin/whfix share/man/man1/evfix.1 share/man/man1/whfix.1 \
+            share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt; do
+  grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
+done
+
+echo "== the installed .deb"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg -x "$deb" "$scratch/root"
+usr="$scratch/root/usr"
+examples="$usr/share/doc/velmora-tools/examples"
+
+# Runs one program in a fresh directory on the example database and conversion
+# file; the directory keeps the console text and the files of the run.
+run_in() {
+  local dir=$1 program=$2
+  mkdir -p "$dir"
+  cp "$examples/studies.pgn" "$examples/evfix.txt" "$dir/"
+  (cd "$dir" && "$program" studies.pgn > console.txt) || fail "$program exit status $?"
+  cmp -s "$dir/studies.pgn" "$examples/studies.pgn" || fail "$program changed its input"
+}
+
+for program in evfix whfix; do
+  run_in "$scratch/installed-$program" "$usr/bin/$program"
+  run_in "$scratch/built-$program" "$top/build-pkg/$program"
+  for file in new.pgn console.txt $([ $program = evfix ] && echo troubles.txt); do
+    cmp "$scratch/installed-$program/$file" "$scratch/built-$program/$file" \
+      || fail "installed $program gives another $file than the build tree's"
+  done
+  cmp -s "$scratch/installed-$program/new.pgn" "$examples/studies.pgn" \
+    && fail "$program left the example database as it was"
+  grep -q "^${program^} $version " "$scratch/installed-$program/console.txt" \
+    || fail "$program title line lacks version $version"
+done
+
+echo "== man -l on the installed pages"
+for program in evfix whfix; do
+  page="$usr/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "no $page"
+  quiet env MANWIDTH=80 man --warnings -l "$page"
+  text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+  grep -q "^NAME" <<<"$text" || fail "$page renders without NAME"
+  grep -q "velmora-tools $version" <<<"$text" || fail "$page lacks version $version"
+done
+echo "packages: OK"

@@ -101,4 +101,30 @@ for program in evfix whfix; do
   grep -q "^NAME" <<<"$text" || fail "$page renders without NAME"
   grep -q "velmora-tools $version" <<<"$text" || fail "$page lacks version $version"
 done
+echo "== the Windows zip"
+# Only where the Windows build is set up: its toolchain file in the tree and a
+# MinGW-w64 compiler installed.
+if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-mingw32-g++'; then
+  rm -rf build-pkg-win
+  cmake -S . -B build-pkg-win -DVELMORA_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+  cmake --build build-pkg-win -j2 >/dev/null
+  (cd build-pkg-win && cpack >/dev/null)
+  zip=build-pkg-win/velmora-tools-${version}-win64.zip
+  [ -f "$zip" ] || fail "no $zip"
+  ls -l "$zip"
+  listing=$(unzip -Z1 "$zip")
+  for file in evfix.exe whfix.exe README.md examples/studies.pgn examples/evfix.txt; do
+    grep -qx "velmora-tools-${version}-win64/$file" <<<"$listing" || fail "$zip lacks $file"
+  done
+  # Nothing but the system's own DLLs: the zip ships no runtime beside them.
+  for program in evfix whfix; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "build-pkg-win/$program.exe" \
+           | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' \
+           | grep -v -x -e kernel32.dll -e msvcrt.dll -e 'api-ms-win-.*' || true)
+    [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
+  done
+else
+  echo "skipped: no cmake/mingw-w64-x86_64.cmake or no MinGW-w64 compiler"
+fi
 echo "packages: OK"

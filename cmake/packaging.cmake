@@ -35,6 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian wants its manual pages and changelog compressed, a plain install and
 # the .tar.gz do not: the DEB generator alone turns on the Debian layout.
+if(CMAKE_VERSION VERSION_LESS 3.21)
+  message(WARNING "CPack before 3.21 cannot pass settings to the install step: "
+                  "the .deb will lack its changelog and compressed manual pages")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/packaging-per-generator.cmake.in
                ${CMAKE_BINARY_DIR}/packaging-per-generator.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging-per-generator.cmake)

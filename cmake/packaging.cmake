@@ -39,9 +39,7 @@ if(CMAKE_VERSION VERSION_LESS 3.21)
   message(WARNING "CPack before 3.21 cannot pass settings to the install step: "
                   "the .deb will lack its changelog and compressed manual pages")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/packaging-per-generator.cmake.in
-               ${CMAKE_BINARY_DIR}/packaging-per-generator.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging-per-generator.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging-per-generator.cmake)
 if(NOT WIN32)
   string(TIMESTAMP VELMORA_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in

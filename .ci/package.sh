@@ -41,28 +41,28 @@ tgz=build-pkg/velmora-tools-${version}-Linux.tar.gz
 [ -f "$tgz" ] || fail "no $tgz"
 ls -l "$deb" "$tgz"
 
-echo "== manual pages"
+echo "== manual pages (at ${SECONDS}s)"
 for page in build-pkg/man/evfix.1 build-pkg/man/whfix.1; do
   quiet groff -man -ww -z "$page"
   lint=$(mandoc -Tlint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
 done
 
-echo "== lintian"
+echo "== lintian (at ${SECONDS}s)"
 # Errors fail the run; every other tag is shown for a human to judge.
 status=0
 report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || status=$?
 grep -v '^running with root privileges' <<<"$report" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
 
-echo "== the .tar.gz"
+echo "== the .tar.gz (at ${SECONDS}s)"
 listing=$(tar tzf "$tgz")
 for file in bin/evfix bin/whfix share/man/man1/evfix.1 share/man/man1/whfix.1 \
             share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt; do
   grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
 done
 
-echo "== the installed .deb"
+echo "== the installed .deb (at ${SECONDS}s)"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg -x "$deb" "$scratch/root"
@@ -92,7 +92,7 @@ for program in evfix whfix; do
     || fail "$program title line lacks version $version"
 done
 
-echo "== man -l on the installed pages"
+echo "== man -l on the installed pages (at ${SECONDS}s)"
 for program in evfix whfix; do
   page="$usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "no $page"
@@ -101,7 +101,7 @@ for program in evfix whfix; do
   grep -q "^NAME" <<<"$text" || fail "$page renders without NAME"
   grep -q "velmora-tools $version" <<<"$text" || fail "$page lacks version $version"
 done
-echo "== the Windows zip"
+echo "== the Windows zip (at ${SECONDS}s)"
 # Only where the Windows build is set up: its toolchain file in the tree and a
 # MinGW-w64 compiler installed.
 if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-mingw32-g++'; then
@@ -124,7 +124,28 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
            | grep -v -x -e kernel32.dll -e msvcrt.dll -e 'api-ms-win-.*' || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
+  # Under Wine, the unpacked programs must do what the Linux build does.
+  if command -v wine >/dev/null; then
+    unzip -q "$zip" -d "$scratch/zip"
+    folder="$scratch/zip/velmora-tools-${version}-win64"
+    for program in evfix whfix; do
+      dir="$scratch/zip-$program"
+      mkdir "$dir"
+      cp "$folder/examples/studies.pgn" "$folder/examples/evfix.txt" "$dir/"
+      (cd "$dir" && WINEPREFIX="$scratch/wine" WINEDEBUG=-all \
+         wine "$folder/$program.exe" studies.pgn > console.txt 2>/dev/null) \
+        || fail "$program.exe under Wine: exit status $?"
+      for file in new.pgn console.txt $([ $program = evfix ] && echo troubles.txt); do
+        cmp "$dir/$file" "$scratch/built-$program/$file" \
+          || fail "zipped $program.exe gives another $file than the Linux build"
+      done
+    done
+    # End the wine processes of this private prefix before it is removed.
+    WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true
+  else
+    echo "zipped programs not run: no wine"
+  fi
 else
   echo "skipped: no cmake/mingw-w64-x86_64.cmake or no MinGW-w64 compiler"
 fi
-echo "packages: OK"
+echo "packages: OK in ${SECONDS}s"

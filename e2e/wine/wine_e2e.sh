@@ -235,6 +235,21 @@ path_case 'absolute path Z:\...\in.pgn' "x/in.pgn" "elsewhere" '@DIR@\x\in.pgn'
 path_case 'absolute path Z:\...\in.pgn with slashes' "x/in.pgn" "elsewhere" '@DIR@/x/in.pgn'
 path_case 'absolute path without a drive, \...\in.pgn' "x/in.pgn" "elsewhere" '@NODRIVE@\x\in.pgn'
 
+# D:in.pgn names in.pgn in the current directory of drive D: (its root here),
+# not in the process's current directory on Z:, and so does D:new.pgn.
+begin_case "whfix: drive-relative path D:in.pgn on another drive"
+mkdir -p "$case_dir/drive d" "$case_dir/cwd"
+ln -sfn "$case_dir/drive d" "$WINEPREFIX/dosdevices/d:"
+printf '%s' "$white_input" > "$case_dir/drive d/in.pgn"
+win "$case_dir/cwd" whfix 'D:in.pgn'
+expect_status "windows" 0 "$status"
+expect_text "console" "${banner[whfix]}$white_summary" "$case_dir/cwd/console.win"
+expect_text "new.pgn" "$white_output" "$case_dir/drive d/new.pgn"
+expect_text "input" "$white_input" "$case_dir/drive d/in.pgn"
+expect_missing "$case_dir/cwd/new.pgn"
+rm -f "$WINEPREFIX/dosdevices/d:"
+end_case
+
 # Raw command lines, as another Windows program would start the programs:
 # quotes anywhere in an argument, a program path with a blank in it.
 raw_case() {

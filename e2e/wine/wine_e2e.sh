@@ -205,6 +205,25 @@ for database in "$examples/studies.pgn" "$work/generated.pgn"; do
   done
 done
 
+# evfix reads evfix.txt from and writes troubles.txt to the current directory,
+# while new.pgn goes beside the database.
+begin_case "evfix: database in another directory, as on Linux"
+for side in w l; do
+  mkdir -p "$case_dir/$side/data dir" "$case_dir/$side/cwd"
+  cp "$examples/studies.pgn" "$case_dir/$side/data dir/in.pgn"
+  cp "$examples/evfix.txt" "$case_dir/$side/cwd/"
+done
+win "$case_dir/w/cwd" evfix '..\data dir\in.pgn'
+expect_status "windows" 0 "$status"
+linux "$case_dir/l/cwd" evfix '../data dir/in.pgn'
+expect_same "console" "$case_dir/l/cwd/console.linux" "$case_dir/w/cwd/console.win"
+expect_same "new.pgn" "$case_dir/l/data dir/new.pgn" "$case_dir/w/data dir/new.pgn"
+expect_same "troubles.txt" "$case_dir/l/cwd/troubles.txt" "$case_dir/w/cwd/troubles.txt"
+expect_missing "$case_dir/w/cwd/new.pgn"
+expect_missing "$case_dir/w/data dir/troubles.txt"
+expect_same "input" "$examples/studies.pgn" "$case_dir/w/data dir/in.pgn"
+end_case
+
 # Paths in the Windows forms: new.pgn goes beside the input, whatever the
 # current directory; a quoted argument with blanks names one file.
 # path_case NAME INPUT CWD ARGUMENT: INPUT and CWD relative to the case's
@@ -339,6 +358,9 @@ held_case() {
   expect_text "console" "${banner[$program]}$want" "$case_dir/console.win"
   expect_same "$file" "$work/held.before" "$case_dir/$file"
   expect_text "input" "$white_input" "$case_dir/in.pgn"
+  if [ "$want" = "$white_summary" ]; then
+    expect_text "new.pgn" "$white_output" "$case_dir/new.pgn"
+  fi
   end_case
 }
 held_case "input held without sharing" whfix in.pgn exclusive $'Input PGN database not found\r\n'

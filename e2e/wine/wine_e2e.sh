@@ -94,11 +94,11 @@ expect_missing() {
 }
 
 # win DIR PROGRAM ARGS...: runs PROGRAM.exe under Wine in DIR, console to
-# DIR/console.win; sets $status.
+# DIR/console.win; sets $status. A run that hangs is ended after a minute.
 win() {
   local dir=$1 program=$2
   shift 2
-  (cd "$dir" && exec wine "$win_build/$program.exe" "$@" > console.win 2> stderr.win)
+  (cd "$dir" && exec timeout 60 wine "$win_build/$program.exe" "$@" > console.win 2> stderr.win)
   status=$?
 }
 
@@ -114,7 +114,8 @@ linux() {
 # written, through the helper, in DIR; console to DIR/console.win.
 win_raw() {
   printf '%s' "$2" > "$1/command.txt"
-  (cd "$1" && exec wine "$win_build/wine_helper.exe" run command.txt > console.win 2> stderr.win)
+  (cd "$1" && exec timeout 60 wine "$win_build/wine_helper.exe" run command.txt \
+    > console.win 2> stderr.win)
   status=$?
 }
 
@@ -126,7 +127,7 @@ hold() {
     > "$work/held.out" 2>/dev/null &
   holder=$!
   for _ in $(seq 200); do
-    grep -q held "$work/held.out" 2>/dev/null && return 0
+    grep -q '^held' "$work/held.out" 2>/dev/null && return 0
     kill -0 "$holder" 2>/dev/null || break
     sleep 0.05
   done
@@ -389,7 +390,8 @@ end_case
 # troubles.txt on /dev/full, where the system reports a full disk, code 112)
 # and memory running out (an endless line from /dev/zero under an address
 # space limit). The code address differs between builds, so only its form is
-# checked.
+# checked. new.pgn stays as far as it was handed to the system: empty.
+#
 # report_case NAME PROGRAM PREPARE LIMIT WANT: PREPARE (shell code) lays out
 # the case's directory; the program runs on in.pgn under the address space
 # limit LIMIT (kB, or unlimited); WANT is the console after the banner.
@@ -404,13 +406,14 @@ report_case() {
   expect_status "windows" 1 "$?"
   sed -E 's/ at [0-9A-F]{8}\.$/ at ########./' "$case_dir/console.win" > "$case_dir/console.masked"
   expect_text "console" "${banner[$program]}$want" "$case_dir/console.masked"
+  expect_text "new.pgn" "" "$case_dir/new.pgn"
   if [ ! -L "$case_dir/in.pgn" ]; then expect_same "input" "$work/input.before" "$case_dir/in.pgn"; fi
   end_case
 }
 report_case "failed write to troubles.txt" evfix \
   $'printf \'[Event "Nowhere 1999"]\\r\\n\' > in.pgn && ln -s /dev/full troubles.txt' unlimited \
   "$read_line"$'Exception IoError in module evfix.exe at ########.\nI/O error 112.\r\n'
-# Wine itself needs about 1.5 GB of address space to start.
+# Wine itself needs more than 1 GB of address space to start.
 report_case "out of memory" whfix 'ln -s /dev/zero in.pgn' 2621440 \
   $'Exception OutOfMemory in module whfix.exe at ########.\nOut of memory.\r\n'
 
@@ -419,9 +422,9 @@ for redirect in closed full; do
   begin_case "whfix: console $redirect ends with exit status 1"
   printf '%s' "$white_input" > "$case_dir/in.pgn"
   if [ "$redirect" = closed ]; then
-    (cd "$case_dir" && exec wine "$win_build/whfix.exe" in.pgn >&- 2>/dev/null)
+    (cd "$case_dir" && exec timeout 60 wine "$win_build/whfix.exe" in.pgn >&- 2>/dev/null)
   else
-    (cd "$case_dir" && exec wine "$win_build/whfix.exe" in.pgn > /dev/full 2>/dev/null)
+    (cd "$case_dir" && exec timeout 60 wine "$win_build/whfix.exe" in.pgn > /dev/full 2>/dev/null)
   fi
   expect_status "windows" 1 "$?"
   expect_text "input" "$white_input" "$case_dir/in.pgn"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # CI for the Windows programs: cross-build evfix.exe and whfix.exe with
-# MinGW-w64, check that they import system DLLs only, and run the Wine
-# end-to-end tests against the Linux programs. Ends with "N passed, N failed".
+# MinGW-w64 and run the Wine end-to-end tests, which compare them with the
+# Linux programs. Ends with the tests' line "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -26,21 +26,6 @@ fi
 cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DVELMORA_TESTS=OFF -DVELMORA_WINE_HELPER=ON >/dev/null
 cmake --build build-win -j2 >/dev/null
-echo "cross-build done after $(( $(date +%s) - start )) s"
+echo "Windows programs installed and built in $(( $(date +%s) - start )) s"
 
-# Self-contained: nothing but DLLs that every Windows has.
-status=0
-for exe in build-win/evfix.exe build-win/whfix.exe; do
-  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
-  echo "$exe: $(stat -c %s "$exe") bytes, imports: $dlls"
-  for dll in $dlls; do
-    case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
-      *) echo "$exe imports $dll, which Windows does not bring"; status=1 ;;
-    esac
-  done
-done
-
-bash e2e/wine/wine_e2e.sh build-win "$linux_build" || status=1
-echo "windows CI took $(( $(date +%s) - start )) s"
-exit "$status"
+bash e2e/wine/wine_e2e.sh build-win "$linux_build"

@@ -170,6 +170,21 @@ generate_database > "$work/generated.pgn"
 
 # ---- the cases ----
 
+# Self-contained programs: nothing imported but DLLs that every Windows has.
+for program in whfix evfix; do
+  begin_case "$program.exe imports system DLLs only"
+  dlls=$(x86_64-w64-mingw32-objdump -p "$win_build/$program.exe" | sed -n 's/^\s*DLL Name: //p')
+  echo "     $program.exe: $(stat -c %s "$win_build/$program.exe") bytes, imports" $dlls
+  [ -n "$dlls" ] || complain "no imports found"
+  for dll in $dlls; do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll) ;;
+      *) complain "imports $dll" ;;
+    esac
+  done
+  end_case
+done
+
 for program in whfix evfix; do
   begin_case "$program: usage without argument touches no file"
   mkdir -p "$case_dir/w" "$case_dir/l"
@@ -431,5 +446,6 @@ for redirect in closed full; do
   end_case
 done
 
+echo "Wine tests took $(( ($(date +%s%N) - boot_start) / 1000000000 )) s, wineboot included"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -26,8 +26,8 @@ inline constexpr std::uint32_t kLockViolation = 33;
 // Splits a raw command line: blanks (bytes 0 to 32) separate arguments, a
 // double quote switches quoting on and off, blanks inside quotes belong to
 // the argument, and the quote characters are dropped. The first argument is
-// the program's own name. A pair of quotes with nothing between them is an
-// argument of its own, an empty one.
+// the program's own name. A backslash is an ordinary byte, never an escape;
+// a pair of quotes standing alone between blanks is an empty argument.
 [[nodiscard]] std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // The length of the directory part: up to and including the last "\", ":" or

@@ -38,7 +38,7 @@ void LineReader::Open(const std::string& path) {
     RecordIoError(code);
     return;
   }
-  if (!buffer) buffer = std::make_unique<char[]>(kReadBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
   file = handle;
   position = fill = ctrlZ = 0;
   ended = false;
@@ -154,7 +154,7 @@ LineWriter::~LineWriter() {
 }
 
 void LineWriter::Bind(platform::FileHandle handle) {
-  if (!buffer) buffer = std::make_unique<char[]>(kWriteBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
   file = handle;
   fill = 0;
   flushEachLine = platform::IsCharacterDevice(handle);

@@ -62,10 +62,15 @@ std::string Capitals(Random& random, std::size_t count) {
   return text;
 }
 
-// An abbreviation of 2 to 4 bytes: a capital, then small or capital letters.
-std::string Abbreviation(Random& random) {
+// Entry i of evfix.txt gets an abbreviation and a full name of these
+// lengths, so tables of 10 and of 4000 entries give Event lines of the same
+// lengths and the same share of long lines.
+constexpr std::size_t kAbbreviationLengths[] = {2, 2, 3, 3, 3, 3, 4, 4, 4, 4};
+constexpr std::size_t kFullNameLengths[] = {10, 14, 17, 20, 22, 24, 26, 29, 32, 36};
+
+// An abbreviation: a capital, then small or capital letters.
+std::string Abbreviation(Random& random, std::size_t length) {
   std::string text(1, static_cast<char>('A' + random.Below(26)));
-  const std::size_t length = random.Between(2, 4);
   while (text.size() < length) {
     const std::size_t c = random.Below(52);
     text += static_cast<char>(c < 26 ? 'a' + c : 'A' + c - 26);
@@ -73,13 +78,14 @@ std::string Abbreviation(Random& random) {
   return text;
 }
 
-std::string FullName(Random& random) {
+std::string FullName(Random& random, std::size_t length) {
   std::string name;
-  const std::size_t words = random.Between(2, 4);
-  for (std::size_t i = 0; i < words; ++i) {
-    if (i > 0) name += ' ';
+  while (name.size() < length) {
+    if (!name.empty()) name += ' ';
     name += kNameWords[random.Below(std::size(kNameWords))];
   }
+  name.resize(length);
+  if (name.back() == ' ') name.back() = 's';
   return name;
 }
 
@@ -92,11 +98,12 @@ Sources WriteConversionFile(const char* path, std::size_t entries, Random& rando
   Sources sources;
   std::unordered_set<std::string> taken;
   while (sources.known.size() < entries) {
-    std::string abbreviation = Abbreviation(random);
+    const std::size_t i = sources.known.size() % std::size(kAbbreviationLengths);
+    std::string abbreviation = Abbreviation(random, kAbbreviationLengths[i]);
     if (taken.insert(abbreviation).second) sources.known.push_back(abbreviation);
   }
   while (sources.unknown.size() < 50) {
-    std::string abbreviation = Abbreviation(random);
+    std::string abbreviation = Abbreviation(random, random.Between(2, 4));
     if (taken.insert(abbreviation).second) sources.unknown.push_back(abbreviation);
   }
   std::FILE* file = std::fopen(path, "wb");
@@ -105,8 +112,9 @@ Sources WriteConversionFile(const char* path, std::size_t entries, Random& rando
     std::exit(1);
   }
   std::fputs("/* evfix.txt for the benchmarks: abbreviation, a space, the full name\r\n", file);
-  for (const std::string& abbreviation : sources.known) {
-    std::fprintf(file, "%s %s\r\n", abbreviation.c_str(), FullName(random).c_str());
+  for (std::size_t i = 0; i < sources.known.size(); ++i) {
+    const std::size_t length = kFullNameLengths[i % std::size(kFullNameLengths)];
+    std::fprintf(file, "%s %s\r\n", sources.known[i].c_str(), FullName(random, length).c_str());
   }
   std::fclose(file);
   return sources;

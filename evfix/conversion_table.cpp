@@ -3,7 +3,6 @@
 // space within its first five bytes; any other line is bad.
 #include "conversion_table.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,7 +12,12 @@
 namespace {
 
 constexpr std::size_t kIndexSize = 8192;  // a power of two, twice the slots
+constexpr unsigned kIndexBits = 13;
 constexpr std::size_t kEntryFieldSeparator = 5;  // the first space may stand at 1 to 5
+constexpr unsigned kSlotBits = 12;
+constexpr std::uint16_t kSlotMask = (1u << kSlotBits) - 1;
+static_assert(kMaxConversionEntries < kSlotMask);
+static_assert(std::size_t{1} << kIndexBits == kIndexSize);
 
 // An abbreviation of at most four bytes, with its length, as one number.
 std::uint64_t KeyOf(std::string_view abbreviation) {
@@ -22,17 +26,19 @@ std::uint64_t KeyOf(std::string_view abbreviation) {
   return key;
 }
 
-std::size_t HomeCell(std::uint64_t key) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51) & (kIndexSize - 1);
+// The top bits of the hash choose the home cell, the next four the tag.
+std::uint64_t HashOf(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+std::size_t HomeCell(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kIndexBits)); }
+std::uint16_t TagOf(std::uint64_t hash) {
+  return static_cast<std::uint16_t>(((hash >> (60 - kIndexBits)) & 0xF) << kSlotBits);
 }
 
 }  // namespace
 
 ConversionTable::ConversionTable()
-    : entries(std::make_unique<ConversionEntry[]>(kMaxConversionEntries)),
-      index(std::make_unique<std::int16_t[]>(kIndexSize)) {
-  std::fill_n(index.get(), kIndexSize, static_cast<std::int16_t>(-1));
-}
+    : entries(std::make_unique_for_overwrite<ConversionEntry[]>(kMaxConversionEntries)),
+      longNames(std::make_unique_for_overwrite<char[]>(kMaxConversionEntries * kMaxFullNameLength)),
+      index(std::make_unique<std::uint16_t[]>(kIndexSize)) {}
 
 bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullName) {
   if (static_cast<std::size_t>(count) == kMaxConversionEntries) return false;
@@ -41,19 +47,28 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
   fullName = fullName.substr(0, kMaxFullNameLength);
   std::memcpy(entry.abbreviation, abbreviation.data(), abbreviation.size());
   entry.abbreviationLength = static_cast<std::uint8_t>(abbreviation.size());
-  std::memcpy(entry.fullName, fullName.data(), fullName.size());
+  char* name = entry.shortName;
+  if (fullName.size() > kInlineFullNameLength) {
+    name = longNames.get() + longNamesFill;
+    longNamesFill += fullName.size();
+  }
+  std::memcpy(name, fullName.data(), fullName.size());
+  entry.fullName = name;
   entry.fullNameLength = static_cast<std::uint8_t>(fullName.size());
 
   // Only the first entry of an abbreviation goes into the index: a later
   // duplicate is stored but never found, as in a scan in file order.
-  const std::uint64_t key = KeyOf(abbreviation);
-  for (std::size_t cell = HomeCell(key);; cell = (cell + 1) & (kIndexSize - 1)) {
-    const std::int16_t slot = index[cell];
-    if (slot < 0) {
-      index[cell] = static_cast<std::int16_t>(count);
+  const std::uint64_t hash = HashOf(KeyOf(abbreviation));
+  const std::uint16_t tag = TagOf(hash);
+  for (std::size_t cell = HomeCell(hash);; cell = (cell + 1) & (kIndexSize - 1)) {
+    const std::uint16_t held = index[cell];
+    if (held == 0) {
+      index[cell] = static_cast<std::uint16_t>(tag | (count + 1));
       break;
     }
-    if (entries[static_cast<std::size_t>(slot)].Abbreviation() == abbreviation) break;
+    if ((held & ~kSlotMask) == tag && entries[(held & kSlotMask) - 1u].Abbreviation() == abbreviation) {
+      break;
+    }
   }
   ++count;
   return true;
@@ -61,11 +76,28 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
 
 const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   if (source.size() > kMaxAbbreviationLength) return nullptr;
-  for (std::size_t cell = HomeCell(KeyOf(source));; cell = (cell + 1) & (kIndexSize - 1)) {
-    const std::int16_t slot = index[cell];
-    if (slot < 0) return nullptr;
-    const ConversionEntry& entry = entries[static_cast<std::size_t>(slot)];
+  const std::uint64_t hash = HashOf(KeyOf(source));
+  const std::uint16_t tag = TagOf(hash);
+  for (std::size_t cell = HomeCell(hash);; cell = (cell + 1) & (kIndexSize - 1)) {
+    const std::uint16_t held = index[cell];
+    if (held == 0) return nullptr;
+    if ((held & ~kSlotMask) != tag) continue;
+    const ConversionEntry& entry = entries[(held & kSlotMask) - 1u];
     if (entry.Abbreviation() == source) return &entry;
+  }
+}
+
+void ConversionTable::Prefetch(std::string_view likelySource) const {
+  if (likelySource.size() > kMaxAbbreviationLength) return;
+  const std::uint64_t hash = HashOf(KeyOf(likelySource));
+  const std::uint16_t tag = TagOf(hash);
+  for (std::size_t cell = HomeCell(hash);; cell = (cell + 1) & (kIndexSize - 1)) {
+    const std::uint16_t held = index[cell];
+    if (held == 0) return;
+    if ((held & ~kSlotMask) == tag) {
+      __builtin_prefetch(&entries[(held & kSlotMask) - 1u]);
+      return;
+    }
   }
 }
 

@@ -13,21 +13,29 @@ inline constexpr std::size_t kMaxConversionEntries = 4000;
 inline constexpr std::size_t kMaxAbbreviationLength = 4;
 inline constexpr std::size_t kMaxFullNameLength = 150;
 
-// One row of the table; texts are held in place, so loading allocates nothing
-// per entry.
-struct ConversionEntry {
-  std::uint8_t abbreviationLength = 0;
-  std::uint8_t fullNameLength = 0;
-  char abbreviation[kMaxAbbreviationLength] = {};
-  char fullName[kMaxFullNameLength] = {};
+inline constexpr std::size_t kInlineFullNameLength = 50;
+
+// One row of the table, one cache line: a lookup that finds it reads the
+// abbreviation and, for names of up to 50 bytes, the full name from the same
+// line. Longer names live in the table's name store. Rows are filled by
+// ConversionTable::Add only.
+struct alignas(64) ConversionEntry {
+  const char* fullName;  // into shortName or into the name store
+  std::uint8_t abbreviationLength;
+  std::uint8_t fullNameLength;
+  char abbreviation[kMaxAbbreviationLength];
+  char shortName[kInlineFullNameLength];
 
   [[nodiscard]] std::string_view Abbreviation() const { return {abbreviation, abbreviationLength}; }
   [[nodiscard]] std::string_view FullName() const { return {fullName, fullNameLength}; }
 };
+static_assert(sizeof(ConversionEntry) == 64);
 
 class ConversionTable {
  public:
-  // Reserves every slot and the index once, for the whole run.
+  // Reserves every slot, room for 4000 long names and the index once, for
+  // the whole run. Slots and room that no entry takes are never touched, so
+  // they cost address space but no resident memory.
   ConversionTable();
 
   // Stores the next entry; longer texts are cut to their field's size. False,
@@ -38,16 +46,26 @@ class ConversionTable {
   // byte, or null; answered from the index, never by a scan.
   [[nodiscard]] const ConversionEntry* Find(std::string_view source) const;
 
+  // Asks the processor to fetch the row that Find(likelySource) would read.
+  // Only a hint: nothing changes. With thousands of entries the row is seldom
+  // in the cache, and fetching it while the value is still being taken apart
+  // hides most of the wait.
+  void Prefetch(std::string_view likelySource) const;
+
   [[nodiscard]] std::int32_t entryCount() const { return count; }
   // Slot `slot`, counted from 0.
   [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const { return entries[slot]; }
 
  private:
   std::unique_ptr<ConversionEntry[]> entries;
+  std::unique_ptr<char[]> longNames;  // full names over 50 bytes, one after another
+  std::size_t longNamesFill = 0;
   std::int32_t count = 0;
-  // Open addressing over the abbreviations: each holds the slot of the first
-  // entry with that abbreviation, or -1 where the index cell is free.
-  std::unique_ptr<std::int16_t[]> index;
+  // Open addressing over the abbreviations, small enough to stay in the
+  // cache: a cell holds 1 + the slot of the first entry with an abbreviation
+  // in its low 12 bits and 4 bits of that abbreviation's hash above them, so
+  // that probing seldom reads a row in vain; 0 is a free cell.
+  std::unique_ptr<std::uint16_t[]> index;
 };
 
 enum class ConversionLoad { kLoaded, kBadLine, kTooManyEntries };

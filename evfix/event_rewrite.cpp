@@ -14,6 +14,15 @@ void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view tex
   CheckIo();
 }
 
+// The source as most values give it: the start of the value up to its first
+// blank, split marker or double quote. Only a hint for the cache.
+std::string_view LikelySource(std::string_view line) {
+  const std::size_t quote = line.find('"');
+  if (quote == std::string_view::npos) return {};
+  const std::string_view value = line.substr(quote + 1);
+  return value.substr(0, value.find_first_of(" #-\""));
+}
+
 }  // namespace
 
 std::size_t MarkerPosition(std::string_view word, std::string_view marker) {
@@ -76,6 +85,7 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 }
 
 void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
+  rewriter.table->Prefetch(LikelySource(line));
   SplitTagLine(line, rewriter.cursor);
   ClassifyEventWords(rewriter.cursor, rewriter.parts);
   LookupSource(rewriter, rewriter.parts.source, rewriter.fullName);

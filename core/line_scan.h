@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // The first position k in [from, limit) of `bytes` that may end a run of
 // plain lines: a CR whose next byte (before `limit`) is no LF, or a byte equal
@@ -17,3 +18,12 @@
 // instructions; kept beside the vector one so that tests can compare them.
 [[nodiscard]] std::size_t NextRunStopByLines(const char* bytes, std::size_t from,
                                              std::size_t limit, char first, char second);
+
+// Every search that this build and processor offer, the line-by-line one
+// first, so that tests can hold them against each other.
+struct RunStopSearch {
+  const char* name;
+  std::size_t (*search)(const char* bytes, std::size_t from, std::size_t limit, char first,
+                        char second);
+};
+[[nodiscard]] std::vector<RunStopSearch> RunStopSearches();

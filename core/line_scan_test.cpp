@@ -28,7 +28,7 @@ TEST(NextRunStop, FindsTheSameStopsAsTheLineByLineSearch) {
   const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
   std::mt19937 random(1);
   for (int round = 0; round < 3000; ++round) {
-    std::string bytes(random() % 120, 'x');
+    std::string bytes(random() % 200, 'x');
     for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
     // Mostly CR LF line ends, so runs grow long enough for the vector steps.
     if (round % 2 == 0) {
@@ -38,19 +38,24 @@ TEST(NextRunStop, FindsTheSameStopsAsTheLineByLineSearch) {
     }
     for (std::size_t start = 0; start < bytes.size(); start += 1 + random() % 7) {
       SCOPED_TRACE(testing::Message() << "round " << round << " start " << start);
-      EXPECT_EQ(FirstTrueStop(NextRunStopByLines, bytes, start),
-                FirstTrueStop(NextRunStop, bytes, start));
+      const std::size_t want = FirstTrueStop(NextRunStopByLines, bytes, start);
+      EXPECT_EQ(want, FirstTrueStop(NextRunStop, bytes, start));
+      for (const RunStopSearch& search : RunStopSearches()) {
+        EXPECT_EQ(want, FirstTrueStop(search.search, bytes, start)) << search.name;
+      }
     }
   }
 }
 
 TEST(NextRunStop, CrAtTheLimitAndPrefixAtTheStartAreNoStops) {
   const std::string bytes = "[Event x\r\nabc\r";
-  EXPECT_EQ(bytes.size(), NextRunStop(bytes.data(), 0, bytes.size(), '[', 'E'));
-  EXPECT_EQ(bytes.size(), NextRunStopByLines(bytes.data(), 0, bytes.size(), '[', 'E'));
   const std::string bare = "abc\rdef\r\n[Event";
-  EXPECT_EQ(3u, NextRunStop(bare.data(), 0, bare.size(), '[', 'E'));
-  EXPECT_EQ(3u, NextRunStopByLines(bare.data(), 0, bare.size(), '[', 'E'));
+  EXPECT_GE(RunStopSearches().size(), 1u);
+  for (const RunStopSearch& search : RunStopSearches()) {
+    SCOPED_TRACE(search.name);
+    EXPECT_EQ(bytes.size(), search.search(bytes.data(), 0, bytes.size(), '[', 'E'));
+    EXPECT_EQ(3u, search.search(bare.data(), 0, bare.size(), '[', 'E'));
+  }
 }
 
 }  // namespace

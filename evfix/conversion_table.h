@@ -33,9 +33,9 @@ static_assert(sizeof(ConversionEntry) == 64);
 
 class ConversionTable {
  public:
-  // Reserves every slot, room for 4000 long names and the index once, for
-  // the whole run. Slots and room that no entry takes are never touched, so
-  // they cost address space but no resident memory.
+  // Reserves every row, room for 4000 long names and the index once, for the
+  // whole run. Rows and room that no entry takes are never touched, so they
+  // cost address space but no resident memory.
   ConversionTable();
 
   // Stores the next entry; longer texts are cut to their field's size. False,
@@ -46,26 +46,31 @@ class ConversionTable {
   // byte, or null; answered from the index, never by a scan.
   [[nodiscard]] const ConversionEntry* Find(std::string_view source) const;
 
-  // Asks the processor to fetch the row that Find(likelySource) would read.
-  // Only a hint: nothing changes. With thousands of entries the row is seldom
-  // in the cache, and fetching it while the value is still being taken apart
-  // hides most of the wait.
+  // Asks the processor to fetch the row where Find(likelySource) looks
+  // first. Only a hint: nothing changes. With thousands of entries the row
+  // is seldom in the cache, and fetching it while the value is still being
+  // taken apart hides most of the wait.
   void Prefetch(std::string_view likelySource) const;
 
   [[nodiscard]] std::int32_t entryCount() const { return count; }
   // Slot `slot`, counted from 0.
-  [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const { return entries[slot]; }
+  [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const {
+    return rows[rowOfSlot[slot]];
+  }
 
  private:
-  std::unique_ptr<ConversionEntry[]> entries;
-  std::unique_ptr<char[]> longNames;  // full names over 50 bytes, one after another
+  // Open addressing with linear probing straight over the rows: an entry's
+  // row is found from its abbreviation's hash, so the likely row can be
+  // fetched before anything else is read. A later entry with the same
+  // abbreviation lies further along the probe sequence, so the first one
+  // met is the first in file order. `tags` holds 0 for a free row, else a
+  // few bits of the row's hash, so that probing seldom reads a row in vain.
+  std::unique_ptr<ConversionEntry[]> rows;
+  std::unique_ptr<std::uint8_t[]> tags;
+  std::unique_ptr<std::uint16_t[]> rowOfSlot;  // the row of each slot, in file order
+  std::unique_ptr<char[]> longNames;           // full names over 50 bytes
   std::size_t longNamesFill = 0;
   std::int32_t count = 0;
-  // Open addressing over the abbreviations, small enough to stay in the
-  // cache: a cell holds 1 + the slot of the first entry with an abbreviation
-  // in its low 12 bits and 4 bits of that abbreviation's hash above them, so
-  // that probing seldom reads a row in vain; 0 is a free cell.
-  std::unique_ptr<std::uint16_t[]> index;
 };
 
 enum class ConversionLoad { kLoaded, kBadLine, kTooManyEntries };

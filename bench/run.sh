@@ -88,6 +88,8 @@ echo "generating a ${size} MB database and evfix.txt of $entries entries in $dir
 "$gen" "$dir/ten/db.pgn" "$size" "$dir/ten/evfix.txt" 10 2
 bytes=$(stat -c %s "$dir/main/db.pgn")
 
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); awk: $awk"
+echo "database: $bytes bytes, evfix.txt of $entries entries; $runs runs each, files in $dir"
 cd "$dir/main"
 hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "$dir/times.json" \
   -n cat "cat db.pgn > cat.out" \

@@ -11,7 +11,8 @@
 #   --size MB     the database size (default 200)
 #   --entries N   entries of evfix.txt (default 4000); evfix also runs on a
 #                 database of the same size drawn from a 10-entry evfix.txt
-#   --runs N      timed runs per command (default 10), after one warm-up run
+#   --runs N      timed rounds (default 10) after one warm-up round; a round
+#                 runs every command once, so load changes hit all alike
 #   --memory      peak memory (GNU time) and long-line timings as well
 #   --build DIR   the build tree holding evfix and whfix (default build-bench,
 #                 configured and built here as Release without tests)
@@ -90,31 +91,40 @@ bytes=$(stat -c %s "$dir/main/db.pgn")
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); awk: $awk"
 echo "database: $bytes bytes, evfix.txt of $entries entries; $runs runs each, files in $dir"
+# One hyperfine call per round, each timing every command once, so that a
+# change in the machine's load falls on all commands alike; the first round
+# is a warm-up and is not counted.
 cd "$dir/main"
-hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "$dir/times.json" \
-  -n cat "cat db.pgn > cat.out" \
-  -n floor "'$tools/floor' db.pgn floor.out" \
-  -n evfix "'$evfix' db.pgn > evfix.console" \
-  -n "evfix, 10 entries" "cd ../ten && '$evfix' db.pgn > evfix.console" \
-  -n whfix "'$whfix' db.pgn > whfix.console" \
-  -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
-  -n "whfix.awk" "'$awk' -f '$top/bench/whfix.awk' db.pgn > awk-whfix.out" \
-  >/dev/null || { echo "a timed command failed" >&2; exit 1; }
+for round in $(seq 0 "$runs"); do
+  [ "$round" = 0 ] && [ "$warmup" = 0 ] && continue
+  hyperfine --style none -S bash --runs 1 --export-json "$dir/round$round.json" \
+    -n cat "cat db.pgn > cat.out" \
+    -n floor "'$tools/floor' db.pgn floor.out" \
+    -n evfix "'$evfix' db.pgn > evfix.console" \
+    -n "evfix, 10 entries" "cd ../ten && '$evfix' db.pgn > evfix.console" \
+    -n whfix "'$whfix' db.pgn > whfix.console" \
+    -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
+    -n "whfix.awk" "'$awk' -f '$top/bench/whfix.awk' db.pgn > awk-whfix.out" \
+    >/dev/null 2>&1 || { echo "a timed command failed" >&2; exit 1; }
+done
+rm -f "$dir/round0.json"
 
-python3 - "$dir/times.json" "$bytes" <<'EOF'
+python3 - "$bytes" "$dir"/round*.json <<'EOF'
 import json, statistics, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-megabytes = int(sys.argv[2]) / 1e6
-median = {name: statistics.median(r["times"]) for name, r in results.items()}
+megabytes = int(sys.argv[1]) / 1e6
+wall, cpu = {}, {}
+for path in sys.argv[2:]:
+    for r in json.load(open(path))["results"]:
+        wall.setdefault(r["command"], []).append(r["times"][0])
+        cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
+median = {name: statistics.median(times) for name, times in wall.items()}
+cpuMedian = {name: statistics.median(times) for name, times in cpu.items()}
 print(f"{'command':<18} {'median ms':>9} {'MB/s':>7} {'x cat':>6} {'x floor':>7} {'cpu ms':>7}")
-for name, r in results.items():
-    t = median[name]
-    cpu = (r["user"] + r["system"]) * 1000
+for name, t in median.items():
     print(f"{name:<18} {t*1000:9.1f} {megabytes/t:7.0f} {t/median['cat']:6.2f} "
-          f"{t/median['floor']:7.2f} {cpu:7.1f}")
-ratio = (results["evfix"]["user"] + results["evfix"]["system"]) / \
-        (results["evfix, 10 entries"]["user"] + results["evfix, 10 entries"]["system"])
-print(f"evfix cpu time (user+sys), 4000 over 10 entries: {ratio:.3f}")
+          f"{t/median['floor']:7.2f} {cpuMedian[name]*1000:7.1f}")
+ratio = cpuMedian["evfix"] / cpuMedian["evfix, 10 entries"]
+print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: {ratio:.3f}")
 EOF
 
 [ "$memory" = 1 ] || exit 0
@@ -154,7 +164,11 @@ hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "
 python3 - "$dir/long.json" <<'EOF'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]
+median = [statistics.median(r["times"]) for r in results]
 print(f"{'command':<22} {'median ms':>9}")
-for r in results:
-    print(f"{r['command']:<22} {statistics.median(r['times'])*1000:9.1f}")
+for r, t in zip(results, median):
+    print(f"{r['command']:<22} {t*1000:9.1f}")
+# Twice the line should take twice the time.
+for i, name in ((2, "evfix"), (4, "whfix")):
+    print(f"{name}: long line twice as long takes {median[i + 1] / median[i]:.2f} times as long")
 EOF

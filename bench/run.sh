@@ -90,7 +90,7 @@ echo "generating a ${size} MB database and evfix.txt of $entries entries in $dir
 bytes=$(stat -c %s "$dir/main/db.pgn")
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); awk: $awk"
-echo "database: $bytes bytes, evfix.txt of $entries entries; $runs runs each, files in $dir"
+echo "database: $bytes bytes, evfix.txt of $entries entries; $runs rounds, files in $dir"
 # One hyperfine call per round, each timing every command once, so that a
 # change in the machine's load falls on all commands alike; the first round
 # is a warm-up and is not counted.
@@ -119,10 +119,15 @@ for path in sys.argv[2:]:
         cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
 median = {name: statistics.median(times) for name, times in wall.items()}
 cpuMedian = {name: statistics.median(times) for name, times in cpu.items()}
-print(f"{'command':<18} {'median ms':>9} {'MB/s':>7} {'x cat':>6} {'x floor':>7} {'cpu ms':>7}")
+# Wall time is what a user waits for; CPU time (user + sys) moves less when
+# other work shares the machine.
+print(f"{'command':<18} {'median ms':>9} {'MB/s':>6} {'x cat':>6} {'x floor':>7} "
+      f"{'cpu ms':>7} {'cpu x cat':>9} {'cpu x floor':>11}")
 for name, t in median.items():
-    print(f"{name:<18} {t*1000:9.1f} {megabytes/t:7.0f} {t/median['cat']:6.2f} "
-          f"{t/median['floor']:7.2f} {cpuMedian[name]*1000:7.1f}")
+    c = cpuMedian[name]
+    print(f"{name:<18} {t*1000:9.1f} {megabytes/t:6.0f} {t/median['cat']:6.2f} "
+          f"{t/median['floor']:7.2f} {c*1000:7.1f} {c/cpuMedian['cat']:9.2f} "
+          f"{c/cpuMedian['floor']:11.2f}")
 ratio = cpuMedian["evfix"] / cpuMedian["evfix, 10 entries"]
 print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: {ratio:.3f}")
 EOF

@@ -78,11 +78,6 @@ const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   return nullptr;
 }
 
-void ConversionTable::Prefetch(std::string_view likelySource) const {
-  if (likelySource.size() > kMaxAbbreviationLength) return;
-  __builtin_prefetch(&rows[HomeRow(HashOf(likelySource))]);
-}
-
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
   std::string line;
   std::int32_t lineNumber = 1;  // comment lines are not counted

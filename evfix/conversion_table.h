@@ -46,12 +46,6 @@ class ConversionTable {
   // byte, or null; answered from the index, never by a scan.
   [[nodiscard]] const ConversionEntry* Find(std::string_view source) const;
 
-  // Asks the processor to fetch the row where Find(likelySource) looks
-  // first. Only a hint: nothing changes. With thousands of entries the row
-  // is seldom in the cache, and fetching it while the value is still being
-  // taken apart hides most of the wait.
-  void Prefetch(std::string_view likelySource) const;
-
   [[nodiscard]] std::int32_t entryCount() const { return count; }
   // Slot `slot`, counted from 0.
   [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const {
@@ -59,12 +53,12 @@ class ConversionTable {
   }
 
  private:
-  // Open addressing with linear probing straight over the rows: an entry's
-  // row is found from its abbreviation's hash, so the likely row can be
-  // fetched before anything else is read. A later entry with the same
-  // abbreviation lies further along the probe sequence, so the first one
-  // met is the first in file order. `tags` holds 0 for a free row, else a
-  // few bits of the row's hash, so that probing seldom reads a row in vain.
+  // Open addressing with linear probing straight over the rows: a lookup
+  // reads a tag byte, then the row itself, with no index cell to wait for
+  // in between. A later entry with the same abbreviation lies further along
+  // the probe sequence, so the first one met is the first in file order.
+  // `tags` holds 0 for a free row, else a few bits of the row's hash, so
+  // that probing seldom reads a row in vain.
   std::unique_ptr<ConversionEntry[]> rows;
   std::unique_ptr<std::uint8_t[]> tags;
   std::unique_ptr<std::uint16_t[]> rowOfSlot;  // the row of each slot, in file order

@@ -14,15 +14,6 @@ void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view tex
   CheckIo();
 }
 
-// The source as most values give it: the start of the value up to its first
-// blank, split marker or double quote. Only a hint for the cache.
-std::string_view LikelySource(std::string_view line) {
-  const std::size_t quote = line.find('"');
-  if (quote == std::string_view::npos) return {};
-  const std::string_view value = line.substr(quote + 1);
-  return value.substr(0, value.find_first_of(" #-\""));
-}
-
 // What the classification needs to know of a word's markers.
 struct WordMarkers {
   bool award = false;     // ".c", ".p" or ".hm" occurs
@@ -122,7 +113,6 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 }
 
 void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
-  rewriter.table->Prefetch(LikelySource(line));
   SplitTagLine(line, rewriter.cursor);
   ClassifyEventWords(rewriter.cursor, rewriter.parts);
   LookupSource(rewriter, rewriter.parts.source, rewriter.fullName);

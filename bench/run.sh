@@ -165,7 +165,7 @@ hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "
   -n "evfix, $longLong MB line" "cd long$longLong && '$evfix' db.pgn > console.out" \
   -n "whfix, $longShort MB line" "cd long$longShort && '$whfix' db.pgn > console.out" \
   -n "whfix, $longLong MB line" "cd long$longLong && '$whfix' db.pgn > console.out" \
-  >/dev/null || { echo "a timed command failed" >&2; exit 1; }
+  >/dev/null 2>&1 || { echo "a timed command failed" >&2; exit 1; }
 python3 - "$dir/long.json" <<'EOF'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]

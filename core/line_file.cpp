@@ -42,10 +42,12 @@ void LineReader::Open(const std::string& path) {
   file = handle;
   position = fill = ctrlZ = 0;
   ended = false;
+  runsOff = false;
 }
 
 bool LineReader::Refill() {
   position = fill = ctrlZ = 0;
+  runsOff = false;
   if (ended || !IsOpen()) {
     ended = true;
     return false;
@@ -105,7 +107,8 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
 }
 
 std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
-  if (position >= ctrlZ || prefix.size() < 2 || prefix.find(kCr) != std::string_view::npos) {
+  if (runsOff || position >= ctrlZ || prefix.size() < 2 ||
+      prefix.find(kCr) != std::string_view::npos) {
     return {};
   }
   const char* const bytes = buffer.get();
@@ -134,6 +137,7 @@ std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
   while (end > start && !(bytes[end - 1] == kLf && end - start >= 2 && bytes[end - 2] == kCr)) {
     --end;
   }
+  if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
   position = end;
   return {bytes + start, end - start};
 }

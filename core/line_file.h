@@ -23,8 +23,10 @@ void RecordIoError(int code);
 
 inline constexpr std::size_t kReadBufferSize = 256 * 1024;
 inline constexpr std::size_t kWriteBufferSize = 256 * 1024;
-// A run of lines from the read buffer then fills the write buffer at most
-// once, so a failed hand-over can come only from the run's last write.
+// A run of lines from the read buffer is never longer than the write buffer,
+// so it fills that buffer at most once: after a failed hand-over during a run
+// no further text is handed over before the driver stops, just as when the
+// run's lines are written one by one.
 static_assert(kReadBufferSize <= kWriteBufferSize);
 inline constexpr unsigned char kCtrlZ = 26;
 
@@ -67,6 +69,10 @@ class LineReader {
   std::size_t fill = 0;
   std::size_t ctrlZ = 0;  // first Ctrl-Z in the buffer, or `fill`
   bool ended = false;     // a Ctrl-Z, the physical end or a failed read was met
+  // A line with a bare CR end was met at the start of a run: the file's lines
+  // may well all end so, and looking for runs again at every line would cost
+  // more than it saves. No more runs until the next refill.
+  bool runsOff = false;
 };
 
 class LineWriter {

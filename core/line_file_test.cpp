@@ -143,7 +143,8 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   } cases[] = {
       {"studies", studies, true},
       {"CR LF line at a buffer end", std::string(kReadBufferSize - 1, 'y') + "\r\nz\r\n", true},
-      {"bare CR ends", "a\rb\rc\r\nd\r", true},
+      {"bare CR ends", "a\rb\rc\r\nd\r", false},
+      {"a bare CR after a run", "x\r\ny\r\na\rb\r\nc\r\n", true},
       {"prefix lines only", "[Event 1\r\n[Event 2\r\n[Event", false},
       {"short line like a prefix", "[Ev\r\n[Event\r\nx", true},
       {"Ctrl-Z after a run", "a\r\nb\r\n\x1a" "c\r\n", true},

@@ -99,6 +99,10 @@ __attribute__((noinline)) void CheckIo() {
 }
 
 void FatalStop(std::string_view message) {
+  // The check after the message covers the message line alone: an error left
+  // pending by the failure that led here (a read that cut a conversion line
+  // short) is the reason for the stop, not a failure of the console.
+  (void)TakeIoError();
   ConsoleLine(message);
   EndRun(0);
 }

@@ -96,7 +96,8 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("VELMORA_FAULT_", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0) {
+    if (entry.rfind("VELMORA_FAULT_", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0 &&
+        (!launch.fault || entry.rfind("ASAN_OPTIONS=", 0) != 0)) {
       env.push_back(entry);
     }
   }

@@ -99,6 +99,9 @@ void StartProcess(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd) ReserveStandardDescriptor(fd);
   // A reader that went away shows as a failed write (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  // So does a file that reaches the size limit (EFBIG): it is a full disk to
+  // the run, which ends with its message instead of being killed.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool FirstArgument(std::string& argument) {

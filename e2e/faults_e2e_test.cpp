@@ -72,6 +72,7 @@ struct Launch {
   rlim_t maxFiles = 0;      // 0: unchanged
   rlim_t maxMemoryMb = 0;   // 0: unchanged
   std::vector<Hold> holds;
+  rlim_t maxFileSize = 0;   // bytes; 0: unchanged
 };
 
 struct Outcome {
@@ -152,6 +153,10 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
     if (launch.maxFiles != 0) {
       const rlimit limit{launch.maxFiles, launch.maxFiles};
       ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (launch.maxFileSize != 0) {
+      const rlimit limit{launch.maxFileSize, launch.maxFileSize};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (launch.maxMemoryMb != 0) {
       const rlimit limit{launch.maxMemoryMb << 20, launch.maxMemoryMb << 20};
@@ -570,6 +575,11 @@ TEST(Faults, WritingNewPgn) {
       {"the disk fills in the middle of a hand-over", wh,
        {{"in.pgn", threeBlocks.input}},
        {{"in.pgn"}, AfterBytes(On("new.pgn", "write", ENOSPC), 100000)},
+       0, Progress(first) + CrLf(noSpace),
+       {{"in.pgn", threeBlocks.input}, {"new.pgn", threeBlocks.output.substr(0, 100000)}}},
+      {"the file size limit is reached in the middle of a hand-over", wh,
+       {{"in.pgn", threeBlocks.input}},
+       {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {}, 100000},
        0, Progress(first) + CrLf(noSpace),
        {{"in.pgn", threeBlocks.input}, {"new.pgn", threeBlocks.output.substr(0, 100000)}}},
       {"only the last hand-over, at close, fails", wh,

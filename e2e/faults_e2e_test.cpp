@@ -57,6 +57,8 @@ enum class ConsoleKind {
   kFile,        // a regular file: buffered, completed at the end
   kCharDevice,  // /dev/null, written line by line; the bytes are watched through the fault library
   kGonePipe,    // a pipe whose reader has gone before the start
+  kDevFull,     // a device that takes no byte
+  kClosed,      // no standard output at all
 };
 
 // Another process holding a lock on a file of the run's directory.
@@ -146,8 +148,10 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
         out = ends[1];
         break;
       }
+      case ConsoleKind::kDevFull: out = ::open("/dev/full", O_WRONLY); break;
+      case ConsoleKind::kClosed: ::close(1); break;
     }
-    if (out < 0 || ::dup2(out, 1) < 0) ::_exit(122);
+    if (launch.console != ConsoleKind::kClosed && (out < 0 || ::dup2(out, 1) < 0)) ::_exit(122);
     if (in > 1) ::close(in);
     if (out > 1) ::close(out);
     if (launch.maxFiles != 0) {
@@ -434,6 +438,12 @@ TEST(Faults, OpeningAndCreating) {
        0, CrLf("Error reading evfix.txt. Does it exist?\n"),
        {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew},
         {"troubles.txt", kEarlierTroubles}}},
+      {"evfix.txt shared with another reader", ev,
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {{"evfix.txt", LOCK_SH}}},
+       0, TableLine(2) + EvfixSummary(2, 1, 0),
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kSmallEventOut},
+        {"troubles.txt", kSmallEventProblems}}},
       {"evfix input held by a writer elsewhere", ev,
        {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
        {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {{"in.pgn", LOCK_EX}}},
@@ -673,6 +683,12 @@ TEST(Faults, ConversionFileAndProblemFile) {
        1, stopped + IoReport(ev, "I/O error 28."),
        {{"in.pgn", problems.input}, {"new.pgn", problemNewPgn},
         {"troubles.txt", problems.problems.substr(0, kBlock)}}},
+      {"troubles.txt reaches the file size limit", ev,
+       {{"evfix.txt", ""}, {"in.pgn", problems.input}},
+       {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {}, 5000},
+       1, stopped + IoReport(ev, "I/O error 27."),
+       {{"in.pgn", problems.input}, {"new.pgn", ""},
+        {"troubles.txt", problems.problems.substr(0, 5000)}}},
       {"troubles.txt fails to close", ev,
        {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
        {{"in.pgn"}, On("troubles.txt", "close")},
@@ -742,6 +758,18 @@ TEST(Faults, Console) {
        1, TableLine(2) + CrLf("Database converted 2 studies.\n"),
        {{"in.pgn", kSmallEvent}, {"new.pgn", kSmallEventOut},
         {"troubles.txt", kSmallEventProblems}}},
+      {"evfix: console on a full device", ev,
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
+       {{"in.pgn"}, {}, ConsoleKind::kDevFull},
+       1, "",
+       {{"in.pgn", kSmallEvent}, {"new.pgn", kAbsent}, {"troubles.txt", kEarlierTroubles}},
+       nullptr, false},
+      {"evfix: console closed", ev,
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
+       {{"in.pgn"}, {}, ConsoleKind::kClosed},
+       1, "",
+       {{"in.pgn", kSmallEvent}, {"new.pgn", kAbsent}, {"troubles.txt", kEarlierTroubles}},
+       nullptr, false},
       {"evfix: a pipe whose reader has gone", ev,
        {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
        {{"in.pgn"}, {}, ConsoleKind::kGonePipe},

@@ -97,6 +97,13 @@ void StartProcess(int argc, char** argv) {
   savedArgc = argc;
   savedArgv = argv;
   for (int fd = 0; fd <= 2; ++fd) ReserveStandardDescriptor(fd);
+  // Standard output redirected into a file is written by this run as well:
+  // new.pgn or troubles.txt must not be created over it, or the console text
+  // would overwrite the data while the run reports success.
+  struct stat console;
+  if (::fstat(STDOUT_FILENO, &console) == 0 && S_ISREG(console.st_mode)) {
+    filesOpen.push_back({console.st_dev, console.st_ino});
+  }
   // A reader that went away shows as a failed write (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   // So does a file that reaches the size limit (EFBIG): it is a full disk to

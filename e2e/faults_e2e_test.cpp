@@ -75,6 +75,7 @@ struct Launch {
   rlim_t maxMemoryMb = 0;   // 0: unchanged
   std::vector<Hold> holds;
   rlim_t maxFileSize = 0;   // bytes; 0: unchanged
+  std::string consoleName = "console.out";  // the file of a kFile console
 };
 
 struct Outcome {
@@ -94,7 +95,7 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
     held.push_back(fd);
   }
 
-  const fs::path consoleFile = dir / "console.out";
+  const fs::path consoleFile = dir / launch.consoleName;
   const fs::path teeFile = dir / "console.tee";
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -188,7 +189,7 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
   for (const int fd : held) ::close(fd);
   if (launch.console == ConsoleKind::kFile) outcome.console = ReadBytes(consoleFile);
   if (launch.console == ConsoleKind::kCharDevice) outcome.console = ReadBytes(teeFile);
-  fs::remove(consoleFile);
+  if (launch.consoleName == "console.out") fs::remove(consoleFile);
   fs::remove(teeFile);
   return outcome;
 }
@@ -431,6 +432,17 @@ TEST(Faults, OpeningAndCreating) {
        0, CrLf("Cannot create new.pgn.\n"),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}}},
 
+      {"console redirected into new.pgn", wh,
+       {{"in.pgn", kSmallWhite}},
+       {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {}, 0, "new.pgn"},
+       0, CrLf("Cannot create new.pgn.\n"),
+       {{"in.pgn", kSmallWhite}, {"new.pgn", Banner(wh) + CrLf("Cannot create new.pgn.\n")}}},
+
+      {"evfix console redirected into troubles.txt", ev,
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {}, 0, "troubles.txt"},
+       0, stopTroubles,
+       {{"in.pgn", kSmallEvent}, {"new.pgn", ""}, {"troubles.txt", Banner(ev) + stopTroubles}}},
       {"evfix.txt held by a writer elsewhere", ev,
        {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew},
         {"troubles.txt", kEarlierTroubles}},

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = ScratchFile("evfix.txt");
   WriteWholeFile(path, bytes);
 
-  LineReader reader;
+  static LineReader reader;  // keeps its buffer from one run to the next
   reader.Open(path);
   FUZZ_CHECK(TakeIoError() == 0);
   ConversionTable table;

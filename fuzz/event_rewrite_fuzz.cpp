@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string original = "[Event \"" + value + "\"]";
   const std::string problemPath = ScratchFile("troubles.txt");
-  LineWriter problemLog;
+  static LineWriter problemLog;  // keeps its buffer from one run to the next
   problemLog.Create(problemPath);
   FUZZ_CHECK(TakeIoError() == 0);
   EventRewriter rewriter;

@@ -13,8 +13,12 @@
 
 namespace {
 
+// One reader and one writer for the whole process: they keep their buffers
+// from one run to the next, as a long program would.
+LineReader reader;
+LineWriter writer;
+
 std::vector<std::string> ReadAllLines(const std::string& path) {
-  LineReader reader;
   reader.Open(path);
   FUZZ_CHECK(TakeIoError() == 0);
   std::vector<std::string> lines;
@@ -33,7 +37,6 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
 }
 
 void WriteAllLines(const std::string& path, const std::vector<std::string>& lines) {
-  LineWriter writer;
   writer.Create(path);
   FUZZ_CHECK(TakeIoError() == 0);
   for (const std::string& line : lines) writer.WriteLine(line);

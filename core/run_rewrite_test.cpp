@@ -12,6 +12,15 @@ TEST(OutputPath, NewPgnInTheInputDirectory) {
   const struct {
     std::string_view input, want;
   } cases[] = {
+#ifdef _WIN32
+      // The directory part ends at the last backslash, colon or slash.
+      {"C:\\data\\studies.pgn", "C:\\data\\new.pgn"},
+      {"studies.pgn", "new.pgn"},
+      {"C:\\studies.pgn", "C:\\new.pgn"},
+      {"C:studies.pgn", "C:new.pgn"},
+      {"C:/data/x.pgn", "C:/data/new.pgn"},
+      {"", "new.pgn"},
+#else
       {"studies.pgn", "new.pgn"},
       {"data/studies.pgn", "data/new.pgn"},
       {"/data/x/studies.pgn", "/data/x/new.pgn"},
@@ -22,6 +31,7 @@ TEST(OutputPath, NewPgnInTheInputDirectory) {
       {"C:\\data\\studies.pgn", "new.pgn"},
       {"C:studies.pgn", "new.pgn"},
       {"a\\b/c:d.pgn", "a\\b/new.pgn"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input));
@@ -34,10 +44,17 @@ TEST(IoErrorMessage, NamesTheKnownCodes) {
     int code;
     std::string_view want;
   } cases[] = {
+#ifdef _WIN32
+      {2, "File not found"},         {3, "Invalid filename"},
+      {4, "Too many open files"},    {5, "File access denied"},
+      {32, "File access denied"},    {33, "File access denied"},
+      {112, "I/O error 112"},        {6, "I/O error 6"},
+#else
       {ENOENT, "File not found"},        {ENOTDIR, "Invalid filename"},
       {EMFILE, "Too many open files"},   {ENFILE, "Too many open files"},
       {EACCES, "File access denied"},    {EPERM, "File access denied"},
       {ENOSPC, "I/O error 28"},          {EIO, "I/O error 5"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

@@ -1,0 +1,166 @@
+// platform_win32.cpp: the platform door on Windows. Every data file is opened
+// with CreateFileA and the share mode FILE_SHARE_READ, so the system itself
+// keeps a file that is being read from being emptied, and a file that is being
+// written from being read, by this run as by any other process.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "windows_rules.h"
+
+namespace platform {
+namespace {
+
+static_assert(windows_rules::kFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(windows_rules::kPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(windows_rules::kTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES);
+static_assert(windows_rules::kAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(windows_rules::kSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(windows_rules::kLockViolation == ERROR_LOCK_VIOLATION);
+
+// One ReadFile or WriteFile moves at most a DWORD of bytes; stay well below.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+char* savedProgramName = nullptr;
+
+HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+FileHandle AsFile(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+// The error of the call that just failed. A failure never reads as success,
+// even if the system left no code.
+int LastError() {
+  const DWORD code = ::GetLastError();
+  return code != 0 ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
+}
+
+bool IsDirectory(HANDLE handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(handle, &info) != 0 &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+void StartProcess(int argc, char** argv) {
+  // The arguments come from the raw command line; argv serves only as the
+  // program's name when the system cannot tell it.
+  savedProgramName = argc > 0 && argv != nullptr ? argv[0] : nullptr;
+  // A drive without a medium gives an error code, not a dialog box.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+bool FirstArgument(std::string& argument) {
+  const char* const commandLine = ::GetCommandLineA();
+  if (commandLine == nullptr) return false;
+  const std::vector<std::string> arguments = windows_rules::SplitCommandLine(commandLine);
+  if (arguments.size() < 2) return false;
+  argument = arguments[1];
+  return true;
+}
+
+std::size_t DirectoryPartLength(std::string_view path) {
+  return windows_rules::DirectoryPartLength(path);
+}
+
+int OpenForReading(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  // Windows refuses a directory here by itself; the check keeps it so on
+  // systems that let one through.
+  if (IsDirectory(handle)) {
+    ::CloseHandle(handle);
+    return ERROR_ACCESS_DENIED;
+  }
+  file = AsFile(handle);
+  return 0;
+}
+
+// The share mode does the main work: a file that this run or another process
+// holds without FILE_SHARE_WRITE fails with a sharing violation before
+// CREATE_ALWAYS empties it.
+int CreateForWriting(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  // Windows refuses to replace a read-only file by itself; Wine run by root
+  // does not (its read-only attribute is the mode without write bits, which
+  // root may write), so the attribute is asked for first.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file = AsFile(handle);
+  return 0;
+}
+
+int ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  const DWORD ask = static_cast<DWORD>(capacity < kMaxTransfer ? capacity : kMaxTransfer);
+  DWORD n = 0;
+  if (::ReadFile(AsHandle(file), buffer, ask, &n, nullptr)) {
+    got = n;
+    return 0;
+  }
+  const int code = LastError();
+  // A pipe whose writer has gone is at its end, as a POSIX read giving 0.
+  return code == ERROR_BROKEN_PIPE ? 0 : code;
+}
+
+// A short write is no failure, but the rest must still go out.
+int WriteAll(FileHandle file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD ask = static_cast<DWORD>(bytes.size() < kMaxTransfer ? bytes.size() : kMaxTransfer);
+    DWORD n = 0;
+    if (!::WriteFile(AsHandle(file), bytes.data(), ask, &n, nullptr)) return LastError();
+    if (n == 0) return ERROR_WRITE_FAULT;  // no progress and no error: give up rather than spin
+    bytes.remove_prefix(n);
+  }
+  return 0;
+}
+
+int CloseFile(FileHandle file) { return ::CloseHandle(AsHandle(file)) ? 0 : LastError(); }
+
+// A process started without standard output gets the null handle: every
+// console write then fails (invalid handle), as writing to a closed output
+// must, instead of the writer taking the missing handle for a closed file.
+FileHandle StandardOutput() {
+  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return handle == INVALID_HANDLE_VALUE ? AsFile(nullptr) : AsFile(handle);
+}
+
+bool IsCharacterDevice(FileHandle file) { return ::GetFileType(AsHandle(file)) == FILE_TYPE_CHAR; }
+
+IoErrorKind KindOfIoError(int code) {
+  return windows_rules::KindOfError(static_cast<std::uint32_t>(code));
+}
+
+std::string ProgramFileName() {
+  std::string path(32768, '\0');
+  const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n > 0 && n < path.size()) {
+    path.resize(n);
+  } else if (savedProgramName != nullptr) {
+    path = savedProgramName;
+  } else {
+    path.clear();
+  }
+  return path.substr(DirectoryPartLength(path));
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr));
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - start);
+}
+
+void EndProcess(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace platform

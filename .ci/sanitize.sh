@@ -11,9 +11,11 @@ cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-# The differential test runs 500 of its random cases here instead of 3000.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
-  -DVELMORA_DIFFERENTIAL_CASES=500
+# -O1 with line tables: reports keep file and line, and the build takes less
+# than half the time of -O2 -g. The differential test runs 500 of its random
+# cases here instead of 3000.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+  -DVELMORA_SANITIZE=ON -DVELMORA_DIFFERENTIAL_CASES=500
 cmake --build build-asan -j2
 log=build-asan/ctest.log
 status=0

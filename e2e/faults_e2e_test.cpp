@@ -51,6 +51,7 @@ struct Fault {
   long long afterCalls = -1;
   long long afterBytes = -1;
   long long times = -1;
+  long long chunk = 0;
 };
 
 enum class ConsoleKind {
@@ -114,6 +115,7 @@ Outcome Start(const fs::path& dir, const fs::path& program, const Launch& launch
     env.push_back(Env("VELMORA_FAULT_AFTER_CALLS", std::to_string(f.afterCalls)));
     env.push_back(Env("VELMORA_FAULT_AFTER_BYTES", std::to_string(f.afterBytes)));
     env.push_back(Env("VELMORA_FAULT_TIMES", std::to_string(f.times)));
+    env.push_back(Env("VELMORA_FAULT_CHUNK", std::to_string(f.chunk)));
     if (launch.console == ConsoleKind::kCharDevice) env.push_back(Env("VELMORA_FAULT_TEE", teeFile));
     // A sanitized program accepts a library loaded ahead of its runtime.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -256,6 +258,14 @@ std::string WhfixSummary(int studies) {
   return CrLf("Database converted " + std::to_string(studies) + " studies.\n");
 }
 
+// Every kind of line end and a Ctrl-Z, for reads that cut them apart.
+const std::string kMixedEnds =
+    "a\r\r\nb\nc\rd\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n[White \"Alpha,\"]\r"
+    "\x00\t\xff\r\n\x1a[White \"never read\"]\r\n"s;
+const std::string kMixedEndsOut =
+    "a\r\n\r\nb\nc\r\nd\r\n[White \"Alpha_Gamma, B._CD\"]\r\n\r\n[White \"Alpha\"]\r\n"
+    "\x00\t\xff\r\n"s;
+
 const std::string kSmallWhite = "[White \"Alpha, B. GammaCD\"]\r\n[Black \"x\"]\r\n";
 const std::string kSmallWhiteOut = "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n";
 
@@ -361,6 +371,12 @@ Fault AfterBytes(Fault f, long long bytes) {
 }
 Fault Times(Fault f, long long times) {
   f.times = times;
+  return f;
+}
+// Reads or writes of at most `bytes` each, and no failure.
+Fault Chunks(const std::string& file, const std::string& call, long long bytes) {
+  Fault f = On(file, call);
+  f.chunk = bytes;
   return f;
 }
 
@@ -562,6 +578,16 @@ TEST(Faults, ReadingTheInput) {
        {{"in.pgn"}, Times(On("in.pgn", "read", EINTR), 2)},
        0, WhfixSummary(4),
        {{"in.pgn", small.input}, {"new.pgn", small.output}}},
+      {"every read gives one byte", wh,
+       {{"in.pgn", kMixedEnds}},
+       {{"in.pgn"}, Chunks("in.pgn", "read", 1)},
+       0, WhfixSummary(2),
+       {{"in.pgn", kMixedEnds}, {"new.pgn", kMixedEndsOut}}},
+      {"every read gives three bytes", wh,
+       {{"in.pgn", kMixedEnds}},
+       {{"in.pgn"}, Chunks("in.pgn", "read", 3)},
+       0, WhfixSummary(2),
+       {{"in.pgn", kMixedEnds}, {"new.pgn", kMixedEndsOut}}},
       {"the input fails to close", wh,
        {{"in.pgn", small.input}},
        {{"in.pgn"}, On("in.pgn", "close")},
@@ -619,6 +645,21 @@ TEST(Faults, WritingNewPgn) {
        {{"in.pgn"}, Times(On("new.pgn", "write", EINTR), 3)},
        0, Progress(10000) + WhfixSummary(10000),
        {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
+      {"writes that make no progress", wh,
+       {{"in.pgn", small.input}},
+       {{"in.pgn"}, On("new.pgn", "write", 0)},
+       1, IoReport(wh, "I/O error 5."),
+       {{"in.pgn", small.input}, {"new.pgn", ""}}},
+      {"every write hands over at most 7 bytes", wh,
+       {{"in.pgn", oneAndABit.input}},
+       {{"in.pgn"}, Chunks("new.pgn", "write", 7)},
+       0, Progress(10000) + WhfixSummary(10000),
+       {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
+      {"the console hands over at most 5 bytes a write", wh,
+       {{"in.pgn", oneAndABit.input}},
+       {{"in.pgn"}, Chunks("-", "write", 5)},
+       0, Progress(10000) + WhfixSummary(10000),
+       {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
       {"new.pgn fails to close", wh,
        {{"in.pgn", small.input}},
        {{"in.pgn"}, On("new.pgn", "close")},
@@ -657,6 +698,12 @@ TEST(Faults, ConversionFileAndProblemFile) {
       {"the first read of evfix.txt fails", ev, with(earlier, "evfix.txt", table),
        {{"in.pgn"}, On("evfix.txt", "read")},
        0, CrLf("Error reading conversion file\n"), expect(untouched, "evfix.txt", table)},
+      {"every read of evfix.txt gives one byte", ev,
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       {{"in.pgn"}, Chunks("evfix.txt", "read", 1)},
+       0, TableLine(2) + EvfixSummary(2, 1, 0),
+       {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kSmallEventOut},
+        {"troubles.txt", kSmallEventProblems}}},
       {"a read of evfix.txt fails inside an entry", ev, with(earlier, "evfix.txt", table),
        {{"in.pgn"}, AfterBytes(On("evfix.txt", "read"), 30)},
        0, CrLf("Error reading conversion file\n"), expect(untouched, "evfix.txt", table)},

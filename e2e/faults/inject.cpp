@@ -8,12 +8,16 @@
 //                        component equals it, "*" for every path opened, or
 //                        "-" for standard output
 //   VELMORA_FAULT_CALL   read, write, close, flock or open
-//   VELMORA_FAULT_ERRNO  the error code of a failing call (default EIO)
+//   VELMORA_FAULT_ERRNO  the error code of a failing call (default EIO); 0
+//                        makes a failing read or write return 0 instead:
+//                        no byte and no error
 //   VELMORA_FAULT_AFTER_CALLS  calls of that kind on the file that still
 //                        succeed (0, the first fails, when neither limit is set)
 //   VELMORA_FAULT_AFTER_BYTES  bytes that read or write still pass; the call
 //                        that would cross the limit is cut short at it, and
 //                        the next one fails
+//   VELMORA_FAULT_CHUNK  read and write pass at most this many bytes per call
+//                        (short reads and writes); alone, it fails nothing
 //   VELMORA_FAULT_TIMES  how many calls fail before the file behaves again
 //                        (default: every later call)
 //   VELMORA_FAULT_TEE    a file that receives a copy of every byte written
@@ -46,6 +50,7 @@ struct Injector {
   long long afterCalls = -1;  // -1: no call limit
   long long afterBytes = -1;  // -1: no byte limit
   long long times = -1;       // -1: fail for good
+  long long chunk = 0;        // 0: calls pass whole
   const char* tee = nullptr;
   long long callsDone = 0;
   long long bytesDone = 0;
@@ -78,7 +83,8 @@ Injector& Get() {
   state.afterCalls = NumberFrom("VELMORA_FAULT_AFTER_CALLS", -1);
   state.afterBytes = NumberFrom("VELMORA_FAULT_AFTER_BYTES", -1);
   state.times = NumberFrom("VELMORA_FAULT_TIMES", -1);
-  if (state.afterCalls < 0 && state.afterBytes < 0) state.afterCalls = 0;
+  state.chunk = NumberFrom("VELMORA_FAULT_CHUNK", 0);
+  if (state.afterCalls < 0 && state.afterBytes < 0 && state.chunk <= 0) state.afterCalls = 0;
   state.tee = std::getenv("VELMORA_FAULT_TEE");
   if (state.file != nullptr && std::strcmp(state.file, "-") == 0) state.watched[1] = true;
   state.ready = true;
@@ -122,6 +128,7 @@ size_t BytesAllowed(size_t count) {
 
 int Fail() {
   Injector& s = Get();
+  if (s.error == 0) return 0;
   errno = s.error;
   return -1;
 }
@@ -160,8 +167,10 @@ ssize_t ReadWrite(int fd, void* readInto, const void* writeFrom, size_t count) {
     return Fail();
   }
   ++s.callsDone;
+  const size_t pass =
+      s.chunk > 0 && static_cast<unsigned long long>(s.chunk) < allowed ? static_cast<size_t>(s.chunk) : allowed;
   const ssize_t done =
-      reading ? s.realRead(fd, readInto, allowed) : s.realWrite(fd, writeFrom, allowed);
+      reading ? s.realRead(fd, readInto, pass) : s.realWrite(fd, writeFrom, pass);
   if (done > 0) {
     s.bytesDone += done;
     if (!reading) Tee(writeFrom, static_cast<size_t>(done));

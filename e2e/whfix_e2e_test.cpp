@@ -280,6 +280,9 @@ TEST(WhfixRun, UnwritableConsoleEndsWithFailure) {
 }
 
 TEST(WhfixRun, LineLargerThanMemoryIsReported) {
+#ifdef VELMORA_SANITIZED
+  GTEST_SKIP() << "an address-space limit cannot work under the sanitizers' shadow memory";
+#endif
   const TempDir dir;
   // An endless line of NUL bytes under a 256 MB address-space limit.
   fs::create_symlink("/dev/zero", dir.path() / "in.pgn");

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "line_scan.h"
+
 namespace {
 
 int pendingIoError = 0;
@@ -36,14 +38,16 @@ void LineReader::Open(const std::string& path) {
     RecordIoError(code);
     return;
   }
-  if (!buffer) buffer = std::make_unique<char[]>(kReadBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
   file = handle;
   position = fill = ctrlZ = 0;
   ended = false;
+  runsOff = false;
 }
 
 bool LineReader::Refill() {
   position = fill = ctrlZ = 0;
+  runsOff = false;
   if (ended || !IsOpen()) {
     ended = true;
     return false;
@@ -94,6 +98,50 @@ void LineReader::ReadLine(std::string& line) {
   }
 }
 
+bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
+  // Bytes from the Ctrl-Z on are not the file's. The prefix holds no CR, so
+  // bytes that match it never end the line early.
+  const std::size_t available = ctrlZ - at;
+  const std::size_t compared = prefix.size() < available ? prefix.size() : available;
+  return std::memcmp(buffer.get() + at, prefix.data(), compared) == 0;
+}
+
+std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
+  if (runsOff || position >= ctrlZ || prefix.size() < 2 ||
+      prefix.find(kCr) != std::string_view::npos) {
+    return {};
+  }
+  const char* const bytes = buffer.get();
+  const std::size_t start = position;
+  const std::size_t limit = ctrlZ;
+  if (MayBeginWith(start, prefix)) return {};
+  // The first place where the run must stop: a bare CR (the run ends before
+  // its line) or the start of a line that begins with the prefix.
+  std::size_t stop = limit;
+  for (std::size_t from = start;;) {
+    const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1]);
+    if (k == limit) break;
+    if (bytes[k] == kCr) {
+      stop = k;
+      break;
+    }
+    if (k >= start + 2 && bytes[k - 2] == kCr && MayBeginWith(k, prefix)) {
+      stop = k;
+      break;
+    }
+    from = k + 1;
+  }
+  // Back to the end of the last whole line before the stop; every CR before
+  // the stop is followed by its LF.
+  std::size_t end = stop;
+  while (end > start && !(bytes[end - 1] == kLf && end - start >= 2 && bytes[end - 2] == kCr)) {
+    --end;
+  }
+  if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
+  position = end;
+  return {bytes + start, end - start};
+}
+
 void LineReader::Close() {
   if (!IsOpen()) return;
   const int code = platform::CloseFile(file);
@@ -110,7 +158,7 @@ LineWriter::~LineWriter() {
 }
 
 void LineWriter::Bind(platform::FileHandle handle) {
-  if (!buffer) buffer = std::make_unique<char[]>(kWriteBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
   file = handle;
   fill = 0;
   flushEachLine = platform::IsCharacterDevice(handle);

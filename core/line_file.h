@@ -23,6 +23,11 @@ void RecordIoError(int code);
 
 inline constexpr std::size_t kReadBufferSize = 256 * 1024;
 inline constexpr std::size_t kWriteBufferSize = 256 * 1024;
+// A run of lines from the read buffer is never longer than the write buffer,
+// so it fills that buffer at most once: after a failed hand-over during a run
+// no further text is handed over before the driver stops, just as when the
+// run's lines are written one by one.
+static_assert(kReadBufferSize <= kWriteBufferSize);
 inline constexpr unsigned char kCtrlZ = 26;
 
 class LineReader {
@@ -39,6 +44,13 @@ class LineReader {
   // Every byte up to the next CR, Ctrl-Z or physical end; consumes the CR and
   // an LF right after it, never a Ctrl-Z.
   void ReadLine(std::string& line);
+  // The whole lines from the read buffer up to the first line that begins
+  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer;
+  // each of them ends in CR LF, so the run written out unchanged gives the
+  // bytes that ReadLine and WriteLine would give line by line. Empty when the
+  // next line is such a line, or `prefix` is shorter than two bytes. Never
+  // reads the file; the view is valid until the next call on the reader.
+  [[nodiscard]] std::string_view ReadPlainRun(std::string_view prefix);
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != platform::kNoFile; }
@@ -47,6 +59,9 @@ class LineReader {
   // One system read into the empty buffer; false at the end or on failure,
   // after which the reader behaves as if a Ctrl-Z followed.
   bool Refill();
+  // Whether the line at `at` begins with `prefix` (which holds no CR); also
+  // true when the buffer ends before that can be told.
+  [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
 
   platform::FileHandle file = platform::kNoFile;
   std::unique_ptr<char[]> buffer;
@@ -54,6 +69,10 @@ class LineReader {
   std::size_t fill = 0;
   std::size_t ctrlZ = 0;  // first Ctrl-Z in the buffer, or `fill`
   bool ended = false;     // a Ctrl-Z, the physical end or a failed read was met
+  // A line with a bare CR end was met at the start of a run: the file's lines
+  // may well all end so, and looking for runs again at every line would cost
+  // more than it saves. No more runs until the next refill.
+  bool runsOff = false;
 };
 
 class LineWriter {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,77 @@ TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
   WriteBytes(in, longLine + "\r\n" + boundary + "\r\nz");
   const std::vector<std::string> want = {longLine, boundary, "z"};
   EXPECT_EQ(want, ReadAllLines(in));
+}
+
+// Copies `path` the way the driver does: runs of plain lines in one piece,
+// other lines one by one. Gives the bytes written and checks every run.
+std::string CopyWithRuns(const std::string& path, std::string_view prefix,
+                         std::size_t& runBytes) {
+  LineReader reader;
+  reader.Open(path);
+  EXPECT_EQ(0, TakeIoError());
+  const std::string out = path + ".out";
+  LineWriter writer;
+  writer.Create(out);
+  runBytes = 0;
+  std::string line;
+  while (!reader.AtEnd()) {
+    const std::string_view run = reader.ReadPlainRun(prefix);
+    if (run.empty()) {
+      reader.ReadLine(line);
+      writer.WriteLine(line);
+      continue;
+    }
+    runBytes += run.size();
+    // Whole lines, each ending in CR LF, none beginning with the prefix.
+    EXPECT_EQ("\r\n", run.substr(run.size() - 2));
+    for (std::size_t at = 0; at < run.size();) {
+      const std::size_t end = run.find('\r', at);
+      EXPECT_EQ('\n', run[end + 1]);
+      EXPECT_FALSE(run.substr(at, end - at).starts_with(prefix));
+      at = end + 2;
+    }
+    writer.Write(run);
+  }
+  reader.Close();
+  writer.Close();
+  EXPECT_EQ(0, TakeIoError());
+  return ReadBytes(out);
+}
+
+TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
+  std::string studies;
+  for (int i = 0; i < 40000; ++i) {
+    studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
+  }
+  std::string soup;
+  std::mt19937 random(3);
+  const std::string pieces[] = {"\r\n", "\r", "\n", "[Event ", "[Ev", "[", "x", "\r\n[Event \"",
+                                "\r\n[Even", "\x1a"};
+  while (soup.size() < 3 * kReadBufferSize) soup += pieces[random() % std::size(pieces)];
+  const struct {
+    std::string name, bytes;
+    bool hasRuns;
+  } cases[] = {
+      {"studies", studies, true},
+      {"CR LF line at a buffer end", std::string(kReadBufferSize - 1, 'y') + "\r\nz\r\n", true},
+      {"bare CR ends", "a\rb\rc\r\nd\r", false},
+      {"a bare CR after a run", "x\r\ny\r\na\rb\r\nc\r\n", true},
+      {"prefix lines only", "[Event 1\r\n[Event 2\r\n[Event", false},
+      {"short line like a prefix", "[Ev\r\n[Event\r\nx", true},
+      {"Ctrl-Z after a run", "a\r\nb\r\n\x1a" "c\r\n", true},
+      {"random soup", soup, true},
+  };
+  const TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = (dir.path() / "in").string();
+    WriteBytes(in, c.bytes);
+    const std::string lineByLine = RewriteLines(ReadAllLines(in), (dir.path() / "lines").string());
+    std::size_t runBytes = 0;
+    EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", runBytes));
+    EXPECT_EQ(c.hasRuns, runBytes > 0);
+  }
 }
 
 TEST(LineReader, CtrlZStaysUnreadAndEndsForGood) {

@@ -25,9 +25,10 @@ struct FileIdentity {
   dev_t device;
   ino_t inode;
 };
-// Files this run holds open for reading; a writer is refused on any of them
-// even where the file system does not lock.
-std::vector<FileIdentity> readersOpen;
+// Files this run holds open, for reading or writing; a writer is refused on
+// any of them even where the file system does not lock, as the lock of the
+// reader or of the other writer would refuse it.
+std::vector<FileIdentity> filesOpen;
 
 bool IsLockUnsupported(int code) { return code == ENOLCK || code == EOPNOTSUPP; }
 
@@ -60,19 +61,19 @@ int LockRetrying(int fd, int operation) {
 // A lock held by someone else means the file is in use: access denied.
 int TranslateLockError(int code) { return code == EWOULDBLOCK ? EACCES : code; }
 
-bool IsReaderOpen(const struct stat& info) {
-  for (const FileIdentity& held : readersOpen) {
+bool IsHeldOpen(const struct stat& info) {
+  for (const FileIdentity& held : filesOpen) {
     if (held.device == info.st_dev && held.inode == info.st_ino) return true;
   }
   return false;
 }
 
-void ForgetReader(int fd) {
+void ForgetFile(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return;
-  for (auto it = readersOpen.begin(); it != readersOpen.end(); ++it) {
+  for (auto it = filesOpen.begin(); it != filesOpen.end(); ++it) {
     if (it->device == info.st_dev && it->inode == info.st_ino) {
-      readersOpen.erase(it);
+      filesOpen.erase(it);
       return;
     }
   }
@@ -96,8 +97,18 @@ void StartProcess(int argc, char** argv) {
   savedArgc = argc;
   savedArgv = argv;
   for (int fd = 0; fd <= 2; ++fd) ReserveStandardDescriptor(fd);
+  // Standard output redirected into a file is written by this run as well:
+  // new.pgn or troubles.txt must not be created over it, or the console text
+  // would overwrite the data while the run reports success.
+  struct stat console;
+  if (::fstat(STDOUT_FILENO, &console) == 0 && S_ISREG(console.st_mode)) {
+    filesOpen.push_back({console.st_dev, console.st_ino});
+  }
   // A reader that went away shows as a failed write (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  // So does a file that reaches the size limit (EFBIG): it is a full disk to
+  // the run, which ends with its message instead of being killed.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool FirstArgument(std::string& argument) {
@@ -130,7 +141,7 @@ int OpenForReading(const std::string& path, FileHandle& file) {
     ::close(fd);
     return TranslateLockError(lockError);
   }
-  readersOpen.push_back({info.st_dev, info.st_ino});
+  filesOpen.push_back({info.st_dev, info.st_ino});
   file = fd;
   return 0;
 }
@@ -146,8 +157,8 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
     code = errno;
   } else if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
     code = EACCES;  // read-only, also for root
-  } else if (IsReaderOpen(info)) {
-    code = EACCES;  // this run is reading it
+  } else if (IsHeldOpen(info)) {
+    code = EACCES;  // this run is reading or writing it
   } else {
     const int lockError = LockRetrying(fd, LOCK_EX);
     if (lockError != 0 && !IsLockUnsupported(lockError)) code = TranslateLockError(lockError);
@@ -164,6 +175,7 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
     ::close(fd);
     return code;
   }
+  filesOpen.push_back({info.st_dev, info.st_ino});
   file = fd;
   return 0;
 }
@@ -197,7 +209,7 @@ int WriteAll(FileHandle file, std::string_view bytes) {
 
 int CloseFile(FileHandle file) {
   const int fd = static_cast<int>(file);
-  ForgetReader(fd);
+  ForgetFile(fd);
   // Never retried: after EINTR the descriptor is gone already on Linux.
   return ::close(fd) == 0 ? 0 : errno;
 }

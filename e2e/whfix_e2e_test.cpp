@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "line_file.h"
 #include "run_program.h"
 
 namespace {
@@ -223,6 +224,40 @@ TEST(WhfixRun, FullDiskForNewPgn) {
   }
 }
 
+TEST(WhfixRun, FileSizeLimitStopsAfterTheLineOfTheFailingHandOver) {
+  // new.pgn is a disk file, so it is written a buffer-full at a time; under
+  // a file size limit the hand-over that crosses it fails, and the run stops
+  // after the line during which that buffer filled, whether the line was
+  // rewritten or copied unchanged. Progress lines show where it stopped.
+  const TempDir dir;
+  std::string input, output;
+  for (int i = 0; i < 60000; ++i) {
+    input += "[White \"Alpha, B. GammaCD\"]\r\n[Black \"Win\"]\r\n1.e4 *\r\n\r\n";
+    output += "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"Win\"]\r\n1.e4 *\r\n\r\n";
+  }
+  WriteBytes(dir.path() / "in.pgn", input);
+  for (const std::size_t limitKb : {700u, 1000u, 2049u}) {
+    SCOPED_TRACE(limitKb);
+    const std::size_t limit = limitKb * 1024;
+    const std::size_t filled = (limit / kWriteBufferSize + 1) * kWriteBufferSize;
+    const std::size_t lineEnd = output.find('\n', filled - 1) + 1;
+    std::string progress;
+    int whiteLines = 0;
+    for (std::size_t at = output.find("[White "); at < lineEnd; at = output.find("[White ", at + 1)) {
+      if (++whiteLines % 1000 == 0) progress += std::to_string(whiteLines) + "\n";
+    }
+    const RunResult run = RunIn(
+        dir.path(), "/bin/bash",
+        "-c " + ShellQuote("trap '' XFSZ; ulimit -f " + std::to_string(limitKb) + "; exec " +
+                           ShellQuote(kWhfixPath.string()) + " in.pgn"));
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(Banner(kWhfixPath) + CrLf(progress + "Cannot write to output database\n"),
+              run.console);
+    EXPECT_EQ(output.substr(0, limit), ReadBytes(dir.path() / "new.pgn"));
+  }
+  EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
+}
+
 TEST(WhfixRun, UnwritableConsoleEndsWithFailure) {
   const TempDir dir;
   const std::string input = "[White \"Alpha, B. GammaCD\"]\r\n";
@@ -245,6 +280,9 @@ TEST(WhfixRun, UnwritableConsoleEndsWithFailure) {
 }
 
 TEST(WhfixRun, LineLargerThanMemoryIsReported) {
+#ifdef VELMORA_SANITIZED
+  GTEST_SKIP() << "an address-space limit cannot work under the sanitizers' shadow memory";
+#endif
   const TempDir dir;
   // An endless line of NUL bytes under a 256 MB address-space limit.
   fs::create_symlink("/dev/zero", dir.path() / "in.pgn");

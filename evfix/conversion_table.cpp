@@ -3,7 +3,6 @@
 // space within its first five bytes; any other line is bad.
 #include "conversion_table.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,8 +11,11 @@
 
 namespace {
 
-constexpr std::size_t kIndexSize = 8192;  // a power of two, twice the slots
+constexpr std::size_t kIndexSize = 8192;  // rows: a power of two, twice the slots
+constexpr unsigned kIndexBits = 13;
 constexpr std::size_t kEntryFieldSeparator = 5;  // the first space may stand at 1 to 5
+static_assert(std::size_t{1} << kIndexBits == kIndexSize);
+static_assert(kIndexSize <= 65536 && kIndexSize >= 2 * kMaxConversionEntries);
 
 // An abbreviation of at most four bytes, with its length, as one number.
 std::uint64_t KeyOf(std::string_view abbreviation) {
@@ -22,51 +24,58 @@ std::uint64_t KeyOf(std::string_view abbreviation) {
   return key;
 }
 
-std::size_t HomeCell(std::uint64_t key) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 51) & (kIndexSize - 1);
+// The top bits of the hash choose the home row, the next seven the tag,
+// which is never 0.
+std::uint64_t HashOf(std::string_view abbreviation) {
+  return KeyOf(abbreviation) * 0x9E3779B97F4A7C15ull;
 }
+std::size_t HomeRow(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kIndexBits)); }
+std::uint8_t TagOf(std::uint64_t hash) {
+  return static_cast<std::uint8_t>(((hash >> (57 - kIndexBits)) & 0x7F) | 0x80);
+}
+std::size_t NextRow(std::size_t row) { return (row + 1) & (kIndexSize - 1); }
 
 }  // namespace
 
 ConversionTable::ConversionTable()
-    : entries(std::make_unique<ConversionEntry[]>(kMaxConversionEntries)),
-      index(std::make_unique<std::int16_t[]>(kIndexSize)) {
-  std::fill_n(index.get(), kIndexSize, static_cast<std::int16_t>(-1));
-}
+    : rows(std::make_unique_for_overwrite<ConversionEntry[]>(kIndexSize)),
+      tags(std::make_unique<std::uint8_t[]>(kIndexSize)),
+      rowOfSlot(std::make_unique_for_overwrite<std::uint16_t[]>(kMaxConversionEntries)),
+      longNames(std::make_unique_for_overwrite<char[]>(kMaxConversionEntries * kMaxFullNameLength)) {}
 
 bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullName) {
   if (static_cast<std::size_t>(count) == kMaxConversionEntries) return false;
-  ConversionEntry& entry = entries[static_cast<std::size_t>(count)];
   abbreviation = abbreviation.substr(0, kMaxAbbreviationLength);
   fullName = fullName.substr(0, kMaxFullNameLength);
+  const std::uint64_t hash = HashOf(abbreviation);
+  std::size_t row = HomeRow(hash);
+  while (tags[row] != 0) row = NextRow(row);  // at most half the rows are taken
+  tags[row] = TagOf(hash);
+  rowOfSlot[static_cast<std::size_t>(count)] = static_cast<std::uint16_t>(row);
+
+  ConversionEntry& entry = rows[row];
   std::memcpy(entry.abbreviation, abbreviation.data(), abbreviation.size());
   entry.abbreviationLength = static_cast<std::uint8_t>(abbreviation.size());
-  std::memcpy(entry.fullName, fullName.data(), fullName.size());
-  entry.fullNameLength = static_cast<std::uint8_t>(fullName.size());
-
-  // Only the first entry of an abbreviation goes into the index: a later
-  // duplicate is stored but never found, as in a scan in file order.
-  const std::uint64_t key = KeyOf(abbreviation);
-  for (std::size_t cell = HomeCell(key);; cell = (cell + 1) & (kIndexSize - 1)) {
-    const std::int16_t slot = index[cell];
-    if (slot < 0) {
-      index[cell] = static_cast<std::int16_t>(count);
-      break;
-    }
-    if (entries[static_cast<std::size_t>(slot)].Abbreviation() == abbreviation) break;
+  char* name = entry.shortName;
+  if (fullName.size() > kInlineFullNameLength) {
+    name = longNames.get() + longNamesFill;
+    longNamesFill += fullName.size();
   }
+  std::memcpy(name, fullName.data(), fullName.size());
+  entry.fullName = name;
+  entry.fullNameLength = static_cast<std::uint8_t>(fullName.size());
   ++count;
   return true;
 }
 
 const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   if (source.size() > kMaxAbbreviationLength) return nullptr;
-  for (std::size_t cell = HomeCell(KeyOf(source));; cell = (cell + 1) & (kIndexSize - 1)) {
-    const std::int16_t slot = index[cell];
-    if (slot < 0) return nullptr;
-    const ConversionEntry& entry = entries[static_cast<std::size_t>(slot)];
-    if (entry.Abbreviation() == source) return &entry;
+  const std::uint64_t hash = HashOf(source);
+  const std::uint8_t tag = TagOf(hash);
+  for (std::size_t row = HomeRow(hash); tags[row] != 0; row = NextRow(row)) {
+    if (tags[row] == tag && rows[row].Abbreviation() == source) return &rows[row];
   }
+  return nullptr;
 }
 
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {

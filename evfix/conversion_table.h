@@ -13,21 +13,29 @@ inline constexpr std::size_t kMaxConversionEntries = 4000;
 inline constexpr std::size_t kMaxAbbreviationLength = 4;
 inline constexpr std::size_t kMaxFullNameLength = 150;
 
-// One row of the table; texts are held in place, so loading allocates nothing
-// per entry.
-struct ConversionEntry {
-  std::uint8_t abbreviationLength = 0;
-  std::uint8_t fullNameLength = 0;
-  char abbreviation[kMaxAbbreviationLength] = {};
-  char fullName[kMaxFullNameLength] = {};
+inline constexpr std::size_t kInlineFullNameLength = 50;
+
+// One row of the table, one cache line: a lookup that finds it reads the
+// abbreviation and, for names of up to 50 bytes, the full name from the same
+// line. Longer names live in the table's name store. Rows are filled by
+// ConversionTable::Add only.
+struct alignas(64) ConversionEntry {
+  const char* fullName;  // into shortName or into the name store
+  std::uint8_t abbreviationLength;
+  std::uint8_t fullNameLength;
+  char abbreviation[kMaxAbbreviationLength];
+  char shortName[kInlineFullNameLength];
 
   [[nodiscard]] std::string_view Abbreviation() const { return {abbreviation, abbreviationLength}; }
   [[nodiscard]] std::string_view FullName() const { return {fullName, fullNameLength}; }
 };
+static_assert(sizeof(ConversionEntry) == 64);
 
 class ConversionTable {
  public:
-  // Reserves every slot and the index once, for the whole run.
+  // Reserves every row, room for 4000 long names and the index once, for the
+  // whole run. Rows and room that no entry takes are never touched, so they
+  // cost address space but no resident memory.
   ConversionTable();
 
   // Stores the next entry; longer texts are cut to their field's size. False,
@@ -40,14 +48,23 @@ class ConversionTable {
 
   [[nodiscard]] std::int32_t entryCount() const { return count; }
   // Slot `slot`, counted from 0.
-  [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const { return entries[slot]; }
+  [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const {
+    return rows[rowOfSlot[slot]];
+  }
 
  private:
-  std::unique_ptr<ConversionEntry[]> entries;
+  // Open addressing with linear probing straight over the rows: a lookup
+  // reads a tag byte, then the row itself, with no index cell to wait for
+  // in between. A later entry with the same abbreviation lies further along
+  // the probe sequence, so the first one met is the first in file order.
+  // `tags` holds 0 for a free row, else a few bits of the row's hash, so
+  // that probing seldom reads a row in vain.
+  std::unique_ptr<ConversionEntry[]> rows;
+  std::unique_ptr<std::uint8_t[]> tags;
+  std::unique_ptr<std::uint16_t[]> rowOfSlot;  // the row of each slot, in file order
+  std::unique_ptr<char[]> longNames;           // full names over 50 bytes
+  std::size_t longNamesFill = 0;
   std::int32_t count = 0;
-  // Open addressing over the abbreviations: each holds the slot of the first
-  // entry with that abbreviation, or -1 where the index cell is free.
-  std::unique_ptr<std::int16_t[]> index;
 };
 
 enum class ConversionLoad { kLoaded, kBadLine, kTooManyEntries };

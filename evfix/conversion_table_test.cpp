@@ -154,10 +154,19 @@ TEST(ConversionTable, IndexAnswersAsTheScanInFileOrder) {
   for (const std::size_t size : {0u, 1u, 7u, 300u, 4000u}) {
     SCOPED_TRACE(size);
     ConversionTable table;
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < size; ++i) {
-      ASSERT_TRUE(table.Add(randomText(4), random() % 3 == 0 ? "" : "Name " + std::to_string(i)));
+      // Names of up to 50 bytes are kept in the row, longer ones elsewhere.
+      const std::size_t kind = random() % 3;
+      names.push_back(kind == 0   ? ""
+                      : kind == 1 ? "Name " + std::to_string(i)
+                                  : std::string(40 + random() % 111, 'L') + std::to_string(i));
+      ASSERT_TRUE(table.Add(randomText(4), names.back()));
     }
     EXPECT_EQ(size == 4000u, !table.Add("Z", "one too many"));
+    for (std::size_t i = 0; i < size; ++i) {
+      ASSERT_EQ(std::string_view(names[i]).substr(0, 150), table.Entry(i).FullName());
+    }
     for (int probe = 0; probe < 3000; ++probe) {
       const std::string source = randomText(5);
       ASSERT_EQ(Scan(table, source), table.Find(source)) << source;

@@ -14,6 +14,44 @@ void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view tex
   CheckIo();
 }
 
+// What the classification needs to know of a word's markers.
+struct WordMarkers {
+  bool award = false;     // ".c", ".p" or ".hm" occurs
+  bool remark = false;    // "{" or "@" occurs
+  std::size_t hash = 0;   // MarkerPosition of "#"
+  std::size_t dash = 0;   // MarkerPosition of "-"
+};
+
+// All markers of `word` in one pass. Positions are exact, so a marker
+// anywhere in a long word still counts.
+WordMarkers FindMarkers(std::string_view word) {
+  WordMarkers markers;
+  const std::size_t n = word.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    switch (word[i]) {
+      case '{':
+      case '@':
+        markers.remark = true;
+        break;
+      case '#':
+        if (markers.hash == 0) markers.hash = i + 1;
+        break;
+      case '-':
+        if (markers.dash == 0) markers.dash = i + 1;
+        break;
+      case '.':
+        if (i + 1 < n && (word[i + 1] == 'c' || word[i + 1] == 'p' ||
+                          (word[i + 1] == 'h' && i + 2 < n && word[i + 2] == 'm'))) {
+          markers.award = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return markers;
+}
+
 }  // namespace
 
 std::size_t MarkerPosition(std::string_view word, std::string_view marker) {
@@ -29,11 +67,10 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   std::string_view word;
   while (NextWord(cursor, word)) {
     const std::string_view w = TrimBlanks(word);
-    // Positions are exact, so a marker anywhere in a long word still counts.
-    const bool award = MarkerPosition(w, ".c") != 0 || MarkerPosition(w, ".p") != 0 ||
-                       MarkerPosition(w, ".hm") != 0;
-    const bool remark = MarkerPosition(w, "{") != 0 || MarkerPosition(w, "@") != 0;
-    const std::size_t split = MarkerPosition(w, "#") + MarkerPosition(w, "-");
+    const WordMarkers markers = FindMarkers(w);
+    const bool award = markers.award;
+    const bool remark = markers.remark;
+    const std::size_t split = markers.hash + markers.dash;
     if (!award && !remark && split == 0) {
       parts.source = w;
     } else if (remark) {

@@ -1,0 +1,61 @@
+#!/bin/bash
+# bench/compare.sh: runs the evfix and whfix of two builds on the same
+# generated databases and compares new.pgn, troubles.txt and the console byte
+# for byte, to show that a speed change leaves every output as it was.
+#
+#   bash bench/compare.sh OLD_BIN_DIR NEW_BIN_DIR [MEGABYTES]
+#
+# The databases: a generated one of MEGABYTES (default 50), one with a long
+# line, and line soups of CR, LF, CR LF, Ctrl-Z and tag-prefix fragments of
+# several sizes, so that every kind of line end meets the buffer boundaries.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+old=$(cd "$1" && pwd)
+new=$(cd "$2" && pwd)
+size=${3:-50}
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+"${CXX:-c++}" -O2 -std=c++17 -o "$work/gen_studies" "$top/bench/gen_studies.cpp"
+mkdir -p "$work/in"
+"$work/gen_studies" "$work/in/studies.pgn" "$size" "$work/evfix.txt" 4000 5
+"$work/gen_studies" --long-line "$work/in/long.pgn" 3
+python3 - "$work/in" <<'PY'
+import random, sys
+pieces = [b"\r\n", b"\r", b"\n", b"[Event ", b"[White ", b"[Ev", b"[Wh", b"[E", b"[W", b"[",
+          b"\"", b"\"]", b" ", b"XY#12", b"Alpha, B. GammaCD", b"2.p", b"{x}", b"\x00",
+          b"\xff", b"Ab"]
+for n, size in enumerate([100, 5000, 300000, 1100000, 3000000]):
+    rng = random.Random(n)
+    out = bytearray()
+    while len(out) < size:
+        out += rng.choice(pieces)
+    if n % 2:
+        out += b"\x1a" + bytes(rng.choice(pieces)) * 3
+    open(f"{sys.argv[1]}/soup{n}.pgn", "wb").write(out)
+PY
+
+status=0
+for input in "$work"/in/*.pgn; do
+  for program in evfix whfix; do
+    for build in old new; do
+      dir="$work/$build"
+      rm -rf "$dir" && mkdir -p "$dir"
+      cp "$work/evfix.txt" "$dir/"
+      ln -s "$input" "$dir/in.pgn"
+      bin=$old; [ "$build" = new ] && bin=$new
+      (cd "$dir" && set +e; "$bin/$program" in.pgn > console.out; echo "exit $?" >> console.out)
+    done
+    same=1
+    for file in new.pgn troubles.txt console.out; do
+      if [ -e "$work/old/$file" ] || [ -e "$work/new/$file" ]; then
+        if ! cmp "$work/old/$file" "$work/new/$file"; then
+          echo "DIFFERENT: $program $(basename "$input") $file"
+          status=1 same=0
+        fi
+      fi
+    done
+    [ "$same" = 1 ] && echo "same: $program $(basename "$input") ($(stat -c %s "$work/new/new.pgn") bytes of new.pgn)"
+  done
+done
+exit $status

@@ -1,0 +1,66 @@
+// conversion_file_fuzz.cpp: the conversion-file loader on arbitrary files,
+// against the rules written out plainly: comments hold "/*", an entry has its
+// first space within its first five bytes, anything else is a bad line; the
+// fields are trimmed and cut to 4 and 150 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion_table.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string path = ScratchFile("evfix.txt");
+  WriteWholeFile(path, bytes);
+
+  static LineReader reader;  // keeps its buffer from one run to the next
+  reader.Open(path);
+  FUZZ_CHECK(TakeIoError() == 0);
+  ConversionTable table;
+  const ConversionLoadResult result = ReadConversionLines(reader, table);
+  reader.Close();
+  FUZZ_CHECK(TakeIoError() == 0);
+
+  struct Entry {
+    std::string abbreviation, fullName;
+  };
+  std::vector<Entry> entries;
+  ConversionLoad outcome = ConversionLoad::kLoaded;
+  std::int32_t n = 1;
+  for (const std::string& line : ReferenceLines(bytes)) {
+    if (line.find("/*") != std::string::npos) continue;
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || space + 1 > 5) {
+      outcome = ConversionLoad::kBadLine;
+      break;
+    }
+    if (entries.size() == kMaxConversionEntries) {
+      outcome = ConversionLoad::kTooManyEntries;
+      break;
+    }
+    entries.push_back({ReferenceTrim(line.substr(0, space)),
+                       ReferenceTrim(line.substr(space + 1)).substr(0, 150)});
+    ++n;
+  }
+  FUZZ_CHECK(result.outcome == outcome);
+  if (outcome != ConversionLoad::kLoaded) FUZZ_CHECK(result.lineNumber == n);
+  FUZZ_CHECK(table.entryCount() == static_cast<std::int32_t>(entries.size()));
+  for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+    FUZZ_CHECK(table.Entry(slot).Abbreviation() == entries[slot].abbreviation);
+    FUZZ_CHECK(table.Entry(slot).FullName() == entries[slot].fullName);
+  }
+  // Every abbreviation finds its first entry in file order.
+  for (const Entry& e : entries) {
+    const ConversionEntry* found = table.Find(e.abbreviation);
+    FUZZ_CHECK(found != nullptr);
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+      if (entries[slot].abbreviation == e.abbreviation) {
+        FUZZ_CHECK(found == &table.Entry(slot));
+        break;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,121 @@
+// event_rewrite_fuzz.cpp: RewriteEventLine with a small table built from the
+// input. The lookup must equal a plain scan in file order, the words must be
+// sorted as the rules say, the new value must follow the fixed order, and the
+// problem lines and counts must match.
+//
+// Input: table lines separated by LF, then a 0xFF byte, then the Event line.
+// A table line is an abbreviation, a space and a full name.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "event_rewrite.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// The rules of the word classes, written out plainly.
+EventParts ReferenceClassify(const std::string& value) {
+  EventParts parts;
+  auto position = [](const std::string& w, const char* marker) {
+    const std::size_t at = w.find(marker);
+    return at == std::string::npos ? std::size_t{0} : at + 1;
+  };
+  for (const std::string& word : ReferenceWords(value)) {
+    const std::string w = ReferenceTrim(word);
+    const std::size_t a = position(w, ".c") + position(w, ".p") + position(w, ".hm");
+    const std::size_t b = position(w, "{");
+    const std::size_t c = position(w, "@");
+    const std::size_t h = position(w, "#");
+    const std::size_t d = position(w, "-");
+    if (a == 0 && b == 0 && c == 0 && h == 0 && d == 0) {
+      parts.source = w;
+    } else if (b != 0 || c != 0) {
+      parts.remarks = parts.remarks.empty() ? w : parts.remarks + " " + w;
+    } else {
+      if (h + d != 0) {
+        const std::size_t s = h + d;
+        parts.source = w.substr(0, s - 1);
+        parts.suffix = s <= w.size() ? w.substr(s - 1) : std::string();
+      }
+      if (a != 0) parts.award = w;
+    }
+  }
+  return parts;
+}
+
+// The first entry in file order with this abbreviation, by a plain scan.
+const ConversionEntry* ScanFor(const ConversionTable& table, std::string_view source) {
+  for (std::int32_t slot = 0; slot < table.entryCount(); ++slot) {
+    const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(slot));
+    if (entry.Abbreviation() == source) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.find('\xff');
+  if (cut == std::string::npos) return 0;
+  const std::string tableText = input.substr(0, cut);
+  const std::string value = input.substr(cut + 1);
+
+  ConversionTable table;
+  std::vector<std::string> abbreviations;
+  std::size_t at = 0;
+  while (at <= tableText.size() && table.entryCount() < 16) {
+    std::size_t end = tableText.find('\n', at);
+    if (end == std::string::npos) end = tableText.size();
+    const std::string entry = tableText.substr(at, end - at);
+    const std::size_t space = entry.find(' ');
+    const std::string abbreviation = entry.substr(0, space);
+    const std::string fullName = space == std::string::npos ? "" : entry.substr(space + 1);
+    FUZZ_CHECK(table.Add(abbreviation, fullName));
+    abbreviations.push_back(abbreviation);
+    at = end + 1;
+  }
+
+  // The lookup against the scan, for every abbreviation, its cuts, and the
+  // words of the value.
+  std::vector<std::string> probes = ReferenceWords(value);
+  for (const std::string& a : abbreviations) {
+    for (std::size_t n = 0; n <= a.size(); ++n) probes.push_back(a.substr(0, n));
+  }
+  for (const std::string& probe : probes) FUZZ_CHECK(table.Find(probe) == ScanFor(table, probe));
+
+  const std::string original = "[Event \"" + value + "\"]";
+  const std::string problemPath = ScratchFile("troubles.txt");
+  static LineWriter problemLog;  // keeps its buffer from one run to the next
+  problemLog.Create(problemPath);
+  FUZZ_CHECK(TakeIoError() == 0);
+  EventRewriter rewriter;
+  rewriter.table = &table;
+  rewriter.problemLog = &problemLog;
+
+  std::string line = original;
+  RewriteEventLine(line, rewriter);
+  problemLog.Close();
+  FUZZ_CHECK(TakeIoError() == 0);
+
+  const EventParts parts = ReferenceClassify(value);
+  const ConversionEntry* entry = ScanFor(table, parts.source);
+  const bool converted = entry != nullptr && !entry->FullName().empty();
+  const std::string fullName = converted ? std::string(entry->FullName()) : parts.source;
+  // The fixed order: full name, suffix, then award and remarks after a space.
+  std::string newValue = fullName + parts.suffix;
+  if (!parts.award.empty()) newValue += " " + parts.award;
+  if (!parts.remarks.empty()) newValue += " " + parts.remarks;
+  FUZZ_CHECK(line == "[Event \"" + newValue + "\"]");
+
+  std::string problems;
+  if (!converted) problems += "unknown: " + parts.source + "\r\n";
+  if (line.size() > 50) problems += "to long: " + line + "\r\n";
+  FUZZ_CHECK(rewriter.unknownCount == (converted ? 0 : 1));
+  FUZZ_CHECK(rewriter.longCount == (line.size() > 50 ? 1 : 0));
+  FUZZ_CHECK(ReadWholeFile(problemPath) == problems);
+  return 0;
+}

@@ -23,18 +23,6 @@ const std::string kTable =
     "QR Quiet Review\r\n"
     "XY Other Review /* a remark\r\n";
 
-std::string TableLine(int entries) {
-  return CrLf("The conversion file evfix.txt read, " + std::to_string(entries) + " lines.\n");
-}
-
-std::string Summary(int studies, int unknown, int longLines) {
-  std::string text = "Database converted " + std::to_string(studies) + " studies.\n" +
-                     "Not converted sources: " + std::to_string(unknown) + "\n" +
-                     "Long sources: " + std::to_string(longLines) + "\n";
-  if (unknown > 0 || longLines > 0) text += "There are some problems, read the troubles.txt file.\n";
-  return CrLf(text);
-}
-
 TEST(EvfixRun, UsageWithoutArgumentNeedsNoConversionFile) {
   const TempDir dir;
   const RunResult run = RunIn(dir.path(), kEvfixPath, "");
@@ -82,7 +70,7 @@ TEST(EvfixRun, ConvertsEventLinesAndListsProblems) {
   WriteBytes(dir.path() / "troubles.txt", "an earlier run's problems\r\n");
   const RunResult run = RunWithArgument(dir.path(), kEvfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + Summary(6, 4, 1), run.console);
+  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + EvfixSummary(6, 4, 1), run.console);
   EXPECT_EQ(output, ReadBytes(dir.path() / "new.pgn"));
   EXPECT_EQ(problems, ReadBytes(dir.path() / "troubles.txt"));
   EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
@@ -111,7 +99,7 @@ TEST(EvfixRun, TypicalRunWithProgress) {
   WriteBytes(dir.path() / "in.pgn", input);
   const RunResult run = RunWithArgument(dir.path(), kEvfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + CrLf("1000\n2000\n") + Summary(2345, 3, 12),
+  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + CrLf("1000\n2000\n") + EvfixSummary(2345, 3, 12),
             run.console);
   EXPECT_TRUE(output == ReadBytes(dir.path() / "new.pgn"));
   EXPECT_EQ(problems, ReadBytes(dir.path() / "troubles.txt"));
@@ -135,7 +123,7 @@ TEST(EvfixRun, NoProblemsLeaveAnEmptyProblemFile) {
     const RunResult run = RunWithArgument(dir.path(), kEvfixPath, "in.pgn");
     EXPECT_EQ(0, run.status);
     const int studies = c.input.find("[Event") == 0 ? 1 : 0;
-    EXPECT_EQ(Banner(kEvfixPath) + TableLine(c.table.empty() ? 0 : 4) + Summary(studies, 0, 0),
+    EXPECT_EQ(Banner(kEvfixPath) + TableLine(c.table.empty() ? 0 : 4) + EvfixSummary(studies, 0, 0),
               run.console);
     EXPECT_EQ(c.output, ReadBytes(dir.path() / "new.pgn"));
     EXPECT_EQ("", ReadBytes(dir.path() / "troubles.txt"));
@@ -183,7 +171,7 @@ TEST(EvfixRun, LfOnlyConversionFileIsOneEntry) {
   WriteBytes(dir.path() / "in.pgn", "[Event \"XY\"]\r\n");
   const RunResult run = RunWithArgument(dir.path(), kEvfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kEvfixPath) + TableLine(1) + Summary(1, 0, 0), run.console);
+  EXPECT_EQ(Banner(kEvfixPath) + TableLine(1) + EvfixSummary(1, 0, 0), run.console);
   EXPECT_EQ("[Event \"Example\nAB Other\"]\r\n", ReadBytes(dir.path() / "new.pgn"));
 }
 
@@ -248,7 +236,7 @@ TEST(EvfixRun, FilesGoWhereTheyBelong) {
   WriteBytes(dir.path() / "db" / "studies.pgn", input);
   const RunResult run = RunWithArgument(dir.path() / "work", kEvfixPath, "../db/studies.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + Summary(2, 1, 0), run.console);
+  EXPECT_EQ(Banner(kEvfixPath) + TableLine(4) + EvfixSummary(2, 1, 0), run.console);
   EXPECT_EQ("[Event \"Example Chess Review\"]\r\n[Event \"QQ\"]\r\n",
             ReadBytes(dir.path() / "db" / "new.pgn"));
   EXPECT_EQ("unknown: QQ\r\n", ReadBytes(dir.path() / "work" / "troubles.txt"));

@@ -254,10 +254,6 @@ std::string Progress(int studies) {
   return CrLf(text);
 }
 
-std::string WhfixSummary(int studies) {
-  return CrLf("Database converted " + std::to_string(studies) + " studies.\n");
-}
-
 // Every kind of line end and a Ctrl-Z, for reads that cut them apart.
 const std::string kMixedEnds =
     "a\r\r\nb\nc\rd\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n[White \"Alpha,\"]\r"
@@ -273,18 +269,6 @@ const std::string kTable = "/* sources\r\nXY Example Chess Review\r\nAB Alpha Bu
 const std::string kSmallEvent = "[Event \"XY\"]\r\n[Event \"QQ\"]\r\n";
 const std::string kSmallEventOut = "[Event \"Example Chess Review\"]\r\n[Event \"QQ\"]\r\n";
 const std::string kSmallEventProblems = "unknown: QQ\r\n";
-
-std::string TableLine(int entries) {
-  return CrLf("The conversion file evfix.txt read, " + std::to_string(entries) + " lines.\n");
-}
-
-std::string EvfixSummary(int studies, int unknown, int longLines) {
-  std::string text = "Database converted " + std::to_string(studies) + " studies.\n" +
-                     "Not converted sources: " + std::to_string(unknown) + "\n" +
-                     "Long sources: " + std::to_string(longLines) + "\n";
-  if (unknown > 0 || longLines > 0) text += "There are some problems, read the troubles.txt file.\n";
-  return CrLf(text);
-}
 
 // Event lines whose source is a long unknown word: each gives an "unknown: "
 // and a "to long: " line, so troubles.txt fills its buffer about twice as
@@ -399,7 +383,7 @@ TEST(Faults, OpeningAndCreating) {
       {"input shared with another reader", wh,
        {{"in.pgn", kSmallWhite}},
        {{"in.pgn"}, {}, ConsoleKind::kFile, 0, 0, {{"in.pgn", LOCK_SH}}},
-       0, WhfixSummary(1),
+       0, ConvertedLine(1),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kSmallWhiteOut}}},
       {"new.pgn held by a writer elsewhere", wh,
        {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
@@ -414,22 +398,22 @@ TEST(Faults, OpeningAndCreating) {
       {"open interrupted once on every file", wh,
        {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        {{"in.pgn"}, Times(On("*", "open", EINTR), 1)},
-       0, WhfixSummary(1),
+       0, ConvertedLine(1),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kSmallWhiteOut}}},
       {"lock interrupted once", wh,
        {{"in.pgn", kSmallWhite}},
        {{"in.pgn"}, Times(On("*", "flock", EINTR), 1)},
-       0, WhfixSummary(1),
+       0, ConvertedLine(1),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kSmallWhiteOut}}},
       {"no locks on the file system", wh,
        {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        {{"in.pgn"}, locksRefused},
-       0, WhfixSummary(1),
+       0, ConvertedLine(1),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kSmallWhiteOut}}},
       {"locks not supported by the file system", wh,
        {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        {{"in.pgn"}, On("*", "flock", EOPNOTSUPP)},
-       0, WhfixSummary(1),
+       0, ConvertedLine(1),
        {{"in.pgn", kSmallWhite}, {"new.pgn", kSmallWhiteOut}}},
       {"no locks, and the input is new.pgn", wh,
        {{"new.pgn", kSmallWhite}},
@@ -576,17 +560,17 @@ TEST(Faults, ReadingTheInput) {
       {"reads interrupted twice", wh,
        {{"in.pgn", small.input}},
        {{"in.pgn"}, Times(On("in.pgn", "read", EINTR), 2)},
-       0, WhfixSummary(4),
+       0, ConvertedLine(4),
        {{"in.pgn", small.input}, {"new.pgn", small.output}}},
       {"every read gives one byte", wh,
        {{"in.pgn", kMixedEnds}},
        {{"in.pgn"}, Chunks("in.pgn", "read", 1)},
-       0, WhfixSummary(2),
+       0, ConvertedLine(2),
        {{"in.pgn", kMixedEnds}, {"new.pgn", kMixedEndsOut}}},
       {"every read gives three bytes", wh,
        {{"in.pgn", kMixedEnds}},
        {{"in.pgn"}, Chunks("in.pgn", "read", 3)},
-       0, WhfixSummary(2),
+       0, ConvertedLine(2),
        {{"in.pgn", kMixedEnds}, {"new.pgn", kMixedEndsOut}}},
       {"the input fails to close", wh,
        {{"in.pgn", small.input}},
@@ -643,7 +627,7 @@ TEST(Faults, WritingNewPgn) {
       {"writes interrupted", wh,
        {{"in.pgn", oneAndABit.input}},
        {{"in.pgn"}, Times(On("new.pgn", "write", EINTR), 3)},
-       0, Progress(10000) + WhfixSummary(10000),
+       0, Progress(10000) + ConvertedLine(10000),
        {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
       {"writes that make no progress", wh,
        {{"in.pgn", small.input}},
@@ -653,12 +637,12 @@ TEST(Faults, WritingNewPgn) {
       {"every write hands over at most 7 bytes", wh,
        {{"in.pgn", oneAndABit.input}},
        {{"in.pgn"}, Chunks("new.pgn", "write", 7)},
-       0, Progress(10000) + WhfixSummary(10000),
+       0, Progress(10000) + ConvertedLine(10000),
        {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
       {"the console hands over at most 5 bytes a write", wh,
        {{"in.pgn", oneAndABit.input}},
        {{"in.pgn"}, Chunks("-", "write", 5)},
-       0, Progress(10000) + WhfixSummary(10000),
+       0, Progress(10000) + ConvertedLine(10000),
        {{"in.pgn", oneAndABit.input}, {"new.pgn", oneAndABit.output}}},
       {"new.pgn fails to close", wh,
        {{"in.pgn", small.input}},
@@ -907,7 +891,7 @@ TEST(Faults, InputsThatAreNotRegularFiles) {
     feeder.join();
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ(Banner(wh) + WhfixSummary(2), run.console);
+    EXPECT_EQ(Banner(wh) + ConvertedLine(2), run.console);
     EXPECT_EQ("[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n[White \"Alpha, B.\"]\r\n1.e4 *\r\n",
               ReadBytes(dir.path() / "new.pgn"));
     EXPECT_TRUE(fs::is_fifo(dir.path() / "in.pgn"));
@@ -932,7 +916,7 @@ TEST(Faults, InputsThatAreNotRegularFiles) {
       {"/dev/null as the input: an empty database", wh,
        {{"new.pgn", kEarlierNew}},
        {{"in.pgn"}},
-       0, WhfixSummary(0),
+       0, ConvertedLine(0),
        {{"new.pgn", ""}},
        [](const fs::path& d) { fs::create_symlink("/dev/null", d / "in.pgn"); }},
       {"/dev/null as evfix.txt and as the input", ev,

@@ -43,6 +43,21 @@ std::string CrLf(const std::string& lines) {
   return out;
 }
 
+std::string ConvertedLine(int studies) {
+  return CrLf("Database converted " + std::to_string(studies) + " studies.\n");
+}
+
+std::string TableLine(int entries) {
+  return CrLf("The conversion file evfix.txt read, " + std::to_string(entries) + " lines.\n");
+}
+
+std::string EvfixSummary(int studies, int unknown, int longLines) {
+  std::string text = "Not converted sources: " + std::to_string(unknown) + "\n" +
+                     "Long sources: " + std::to_string(longLines) + "\n";
+  if (unknown > 0 || longLines > 0) text += "There are some problems, read the troubles.txt file.\n";
+  return ConvertedLine(studies) + CrLf(text);
+}
+
 std::string Banner(const fs::path& program) {
   const bool whfix = program.filename().string().rfind("whfix", 0) == 0;
   return whfix ? CrLf("Whfix " VELMORA_VERSION " - Velmora co-author converter\n"

@@ -37,3 +37,13 @@ std::string Banner(const fs::path& program);
 
 // Text as the programs write it: every "\n" in `lines` becomes CR LF.
 std::string CrLf(const std::string& lines);
+
+// The console's "Database converted" line.
+std::string ConvertedLine(int studies);
+
+// evfix's console line after loading a conversion file of `entries` entries.
+std::string TableLine(int entries);
+
+// The end of a completed evfix run: the converted line, both problem counts
+// and, when there are problems, the hint.
+std::string EvfixSummary(int studies, int unknown, int longLines);

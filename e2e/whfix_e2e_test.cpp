@@ -15,10 +15,6 @@ using namespace std::string_literals;
 
 const std::string kUsage = CrLf("using: Whfix <input PGN name>\n       output is new.pgn\n");
 
-std::string Summary(int count) {
-  return CrLf("Database converted " + std::to_string(count) + " studies.\n");
-}
-
 // A database that touches every rule of the copy: mixed line ends, bytes of
 // every kind, lines that only look like White lines, and a Ctrl-Z end.
 const std::string kMixedInput =
@@ -65,7 +61,7 @@ TEST(WhfixRun, RewritesWhiteLinesAndCopiesTheRest) {
   WriteBytes(dir.path() / "new.pgn", "an earlier run's output, replaced");
   const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kWhfixPath) + Summary(4), run.console);
+  EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(4), run.console);
   EXPECT_EQ(kMixedOutput, ReadBytes(dir.path() / "new.pgn"));
   EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
 }
@@ -80,7 +76,7 @@ TEST(WhfixRun, BytesOfEveryKindPassThrough) {
   WriteBytes(dir.path() / "in.pgn", input);
   const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kWhfixPath) + Summary(1), run.console);
+  EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(1), run.console);
   EXPECT_EQ(allBytes + "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n",
             ReadBytes(dir.path() / "new.pgn"));
   EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
@@ -102,7 +98,7 @@ TEST(WhfixRun, ProgressEveryThousandLines) {
     WriteBytes(dir.path() / "in.pgn", input);
     const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ(Banner(kWhfixPath) + CrLf(c.progress) + Summary(c.lines), run.console);
+    EXPECT_EQ(Banner(kWhfixPath) + CrLf(c.progress) + ConvertedLine(c.lines), run.console);
     EXPECT_EQ(output, ReadBytes(dir.path() / "new.pgn"));
     EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
   }
@@ -116,7 +112,7 @@ TEST(WhfixRun, LongLinesAndLfOnlyFiles) {
   WriteBytes(dir.path() / "in.pgn", input);
   const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kWhfixPath) + Summary(1), run.console);
+  EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(1), run.console);
   // An LF-only file is one line: only its very end gains a CR LF.
   const std::string want = "[White \"Alpha_" + names + ", B._CD\"]\r\n" + lfOnly + "\r\n";
   EXPECT_TRUE(want == ReadBytes(dir.path() / "new.pgn"));
@@ -134,7 +130,7 @@ TEST(WhfixRun, ArgumentsAndPaths) {
   const RunResult run =
       RunIn(dir.path() / "work", kWhfixPath, "'../data dir/my db.pgn' ignored.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kWhfixPath) + Summary(1), run.console);
+  EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(1), run.console);
   EXPECT_EQ("[White \"Alpha_Gamma, B._CD\"]\r\n", ReadBytes(dir.path() / "data dir" / "new.pgn"));
   EXPECT_FALSE(fs::exists(dir.path() / "work" / "new.pgn"));
   EXPECT_EQ(input, ReadBytes(dir.path() / "data dir" / "my db.pgn"));
@@ -209,7 +205,7 @@ TEST(WhfixRun, FullDiskForNewPgn) {
     std::string input;
     std::string console;
   } cases[] = {
-      {"", Summary(0)},
+      {"", ConvertedLine(0)},
       {"[White \"Alpha, B. GammaCD\"]\r\n", CrLf("Cannot write to output database\n")},
   };
   for (const auto& c : cases) {

@@ -44,6 +44,31 @@ void WriteAllLines(const std::string& path, const std::vector<std::string>& line
   FUZZ_CHECK(TakeIoError() == 0);
 }
 
+// Copies the file as the run driver does: runs of lines that do not begin
+// with `prefix` straight from the read buffer, every other line on its own.
+// Gives the bytes written and collects the lines that begin with `prefix`.
+std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
+                       std::vector<std::string>& prefixed) {
+  reader.Open(in);
+  writer.Create(out);
+  FUZZ_CHECK(TakeIoError() == 0);
+  std::string line;
+  while (!reader.AtEnd()) {
+    const std::string_view run = reader.ReadPlainRun(prefix);
+    if (!run.empty()) {
+      writer.Write(run);
+      continue;
+    }
+    reader.ReadLine(line);
+    if (line.compare(0, prefix.size(), prefix) == 0) prefixed.push_back(line);
+    writer.WriteLine(line);
+  }
+  reader.Close();
+  writer.Close();
+  FUZZ_CHECK(TakeIoError() == 0);
+  return ReadWholeFile(out);
+}
+
 bool IsCrLfFile(const std::string& bytes) {
   if (bytes.find('\x1a') != std::string::npos) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -79,5 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Re-splitting what was written gives the same lines.
   FUZZ_CHECK(ReadAllLines(out) == lines);
+
+  // Copying in runs gives the same bytes, and hands every line that begins
+  // with the prefix, and no other, to the caller.
+  static constexpr std::string_view kPrefixes[] = {"[Event ", "[White ", "ab", "[E"};
+  const std::string_view prefix = kPrefixes[(mode >> 4) % 4];
+  std::vector<std::string> prefixed;
+  FUZZ_CHECK(CopyInRuns(in, out, prefix, prefixed) == expected);
+  std::vector<std::string> wantPrefixed;
+  for (const std::string& line : lines) {
+    if (line.compare(0, prefix.size(), prefix) == 0) wantPrefixed.push_back(line);
+  }
+  FUZZ_CHECK(prefixed == wantPrefixed);
   return 0;
 }

@@ -18,8 +18,8 @@ void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view tex
 struct WordMarkers {
   bool award = false;     // ".c", ".p" or ".hm" occurs
   bool remark = false;    // "{" or "@" occurs
-  std::size_t hash = 0;   // MarkerPosition of "#"
-  std::size_t dash = 0;   // MarkerPosition of "-"
+  std::size_t hash = 0;   // 1-based position of the first "#", 0 when absent
+  std::size_t dash = 0;   // 1-based position of the first "-", 0 when absent
 };
 
 // All markers of `word` in one pass. Positions are exact, so a marker
@@ -54,11 +54,6 @@ WordMarkers FindMarkers(std::string_view word) {
 
 }  // namespace
 
-std::size_t MarkerPosition(std::string_view word, std::string_view marker) {
-  const std::size_t at = word.find(marker);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
-
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   parts.source.clear();
   parts.suffix.clear();
@@ -68,12 +63,10 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   while (NextWord(cursor, word)) {
     const std::string_view w = TrimBlanks(word);
     const WordMarkers markers = FindMarkers(w);
-    const bool award = markers.award;
-    const bool remark = markers.remark;
     const std::size_t split = markers.hash + markers.dash;
-    if (!award && !remark && split == 0) {
+    if (!markers.award && !markers.remark && split == 0) {
       parts.source = w;
-    } else if (remark) {
+    } else if (markers.remark) {
       if (!parts.remarks.empty()) parts.remarks += ' ';
       parts.remarks += w;
     } else {
@@ -83,7 +76,7 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
         parts.source = w.substr(0, split - 1);
         parts.suffix = split - 1 < w.size() ? w.substr(split - 1) : std::string_view();
       }
-      if (award) parts.award = w;
+      if (markers.award) parts.award = w;
     }
   }
 }

@@ -36,9 +36,6 @@ struct EventRewriter {
   std::string value;
 };
 
-// The 1-based position of the first `marker` in `word`, 0 when absent.
-[[nodiscard]] std::size_t MarkerPosition(std::string_view word, std::string_view marker);
-
 // Sorts the words of the cursor's value into `parts`, draining the cursor.
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts);
 

@@ -58,12 +58,6 @@ std::string moduleName;
   ErrorReport("OutOfMemory", "Out of memory", __builtin_return_address(0));
 }
 
-// A checked console line.
-void ConsoleLine(std::string_view text) {
-  Console().WriteLine(text);
-  CheckIo();
-}
-
 void RunHookIfAny(const RunHook& hook) {
   if (hook) hook();
 }
@@ -96,6 +90,11 @@ __attribute__((noinline)) void CheckIo() {
   if (PendingIoError() == 0) return;
   const std::string message = IoErrorMessage(TakeIoError());
   ErrorReport("IoError", message, __builtin_return_address(0));
+}
+
+void ConsoleLine(std::string_view text) {
+  Console().WriteLine(text);
+  CheckIo();
 }
 
 void FatalStop(std::string_view message) {

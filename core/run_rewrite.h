@@ -27,6 +27,9 @@ struct RewriteConfig {
 // Runs the program; the process ends with the exit status of the run.
 [[noreturn]] void RunRewrite(const RewriteConfig& config);
 
+// Writes `text` as one console line, checked.
+void ConsoleLine(std::string_view text);
+
 // Writes `message` as one checked console line and ends the run with exit
 // status 0.
 [[noreturn]] void FatalStop(std::string_view message);

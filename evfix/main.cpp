@@ -45,8 +45,7 @@ void PrintProblemSummary() {
   PrintCount("Not converted sources: ", rewriter.unknownCount);
   PrintCount("Long sources: ", rewriter.longCount);
   if (rewriter.unknownCount > 0 || rewriter.longCount > 0) {
-    Console().WriteLine("There are some problems, read the troubles.txt file.");
-    CheckIo();
+    ConsoleLine("There are some problems, read the troubles.txt file.");
   }
 }
 

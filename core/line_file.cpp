@@ -38,29 +38,33 @@ void LineReader::Open(const std::string& path) {
     RecordIoError(code);
     return;
   }
-  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
   file = handle;
   position = fill = ctrlZ = 0;
+  lfAhead = kNotSearched;
+  ends = LineEnds::kNotYetSeen;
   ended = false;
   runsOff = false;
 }
 
 bool LineReader::Refill() {
   position = fill = ctrlZ = 0;
+  lfAhead = kNotSearched;
   runsOff = false;
   if (ended || !IsOpen()) {
     ended = true;
     return false;
   }
   std::size_t got = 0;
-  const int code = platform::ReadSome(file, buffer.get(), kReadBufferSize, got);
+  const int code = platform::ReadSome(file, buffer.get(), bufferSize, got);
   if (code != 0) RecordIoError(code);
   if (code != 0 || got == 0) {
     ended = true;
     return false;
   }
   fill = got;
-  // One scan per refill finds the Ctrl-Z, so a line's search needs only CR.
+  // One scan per refill finds the Ctrl-Z, so a line's search needs only CR
+  // and LF.
   const void* z = std::memchr(buffer.get(), kCtrlZ, fill);
   ctrlZ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer.get()) : fill;
   return true;
@@ -73,6 +77,27 @@ bool LineReader::AtEnd() {
   return position == ctrlZ;
 }
 
+std::size_t LineReader::FindLineEnd(std::size_t from) {
+  const char* const bytes = buffer.get();
+  if (ends == LineEnds::kCr) {
+    const void* cr = std::memchr(bytes + from, kCr, ctrlZ - from);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : ctrlZ;
+  }
+  // The next LF is remembered, so that lines ending in CR alone do not each
+  // search the rest of the buffer for an LF.
+  if (lfAhead == kNotSearched || lfAhead < from) {
+    const void* lf = std::memchr(bytes + from, kLf, ctrlZ - from);
+    lfAhead = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : ctrlZ;
+  }
+  const void* cr = std::memchr(bytes + from, kCr, lfAhead - from);
+  const std::size_t end =
+      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : lfAhead;
+  if (ends == LineEnds::kNotYetSeen && end < ctrlZ) {
+    ends = bytes[end] == kLf ? LineEnds::kCrOrLf : LineEnds::kCr;
+  }
+  return end;
+}
+
 void LineReader::ReadLine(std::string& line) {
   line.clear();
   for (;;) {
@@ -81,42 +106,42 @@ void LineReader::ReadLine(std::string& line) {
       ended = true;
       return;
     }
-    const char* start = buffer.get() + position;
-    const std::size_t limit = ctrlZ - position;
-    const void* cr = std::memchr(start, kCr, limit);
-    if (cr == nullptr) {
-      line.append(start, limit);
+    const std::size_t end = FindLineEnd(position);
+    line.append(buffer.get() + position, end - position);
+    if (end == ctrlZ) {
       position = ctrlZ;
       continue;
     }
-    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-    line.append(start, length);
-    position += length + 1;  // the CR
+    const char endByte = buffer[end];
+    position = end + 1;
+    if (endByte == kLf) return;  // a lone LF
     if (position >= fill && !Refill()) return;
-    if (buffer[position] == kLf) ++position;
+    if (buffer[position] == kLf) ++position;  // the LF of a CR LF
     return;
   }
 }
 
 bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
-  // Bytes from the Ctrl-Z on are not the file's. The prefix holds no CR, so
-  // bytes that match it never end the line early.
+  // Bytes from the Ctrl-Z on are not the file's. The prefix holds no CR or
+  // LF, so bytes that match it never end the line early.
   const std::size_t available = ctrlZ - at;
   const std::size_t compared = prefix.size() < available ? prefix.size() : available;
   return std::memcmp(buffer.get() + at, prefix.data(), compared) == 0;
 }
 
-std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
-  if (runsOff || position >= ctrlZ || prefix.size() < 2 ||
-      prefix.find(kCr) != std::string_view::npos) {
+std::string_view LineReader::ReadPlainRun(std::string_view prefix, std::size_t maxLength) {
+  if (ends == LineEnds::kNotYetSeen || runsOff || position >= ctrlZ || prefix.size() < 2 ||
+      prefix.find_first_of("\r\n") != std::string_view::npos) {
     return {};
   }
   const char* const bytes = buffer.get();
   const std::size_t start = position;
-  const std::size_t limit = ctrlZ;
+  const std::size_t limit = maxLength < ctrlZ - start ? start + maxLength : ctrlZ;
+  const bool lfEnds = ends == LineEnds::kCrOrLf;
   if (MayBeginWith(start, prefix)) return {};
   // The first place where the run must stop: a bare CR (the run ends before
-  // its line) or the start of a line that begins with the prefix.
+  // its line) or the start of a line that begins with the prefix. An LF
+  // ends a line when every LF does, or when a CR stands before it.
   std::size_t stop = limit;
   for (std::size_t from = start;;) {
     const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1]);
@@ -125,7 +150,7 @@ std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
       stop = k;
       break;
     }
-    if (k >= start + 2 && bytes[k - 2] == kCr && MayBeginWith(k, prefix)) {
+    if ((lfEnds || (k >= start + 2 && bytes[k - 2] == kCr)) && MayBeginWith(k, prefix)) {
       stop = k;
       break;
     }
@@ -134,8 +159,12 @@ std::string_view LineReader::ReadPlainRun(std::string_view prefix) {
   // Back to the end of the last whole line before the stop; every CR before
   // the stop is followed by its LF.
   std::size_t end = stop;
-  while (end > start && !(bytes[end - 1] == kLf && end - start >= 2 && bytes[end - 2] == kCr)) {
-    --end;
+  if (lfEnds) {
+    while (end > start && bytes[end - 1] != kLf) --end;
+  } else {
+    while (end > start && !(bytes[end - 1] == kLf && end - start >= 2 && bytes[end - 2] == kCr)) {
+      --end;
+    }
   }
   if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
   position = end;
@@ -158,7 +187,7 @@ LineWriter::~LineWriter() {
 }
 
 void LineWriter::Bind(platform::FileHandle handle) {
-  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
   file = handle;
   fill = 0;
   flushEachLine = platform::IsCharacterDevice(handle);
@@ -188,12 +217,34 @@ bool LineWriter::Flush() {
 
 void LineWriter::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t room = kWriteBufferSize - fill;
+    const std::size_t room = bufferSize - fill;
     const std::size_t take = bytes.size() < room ? bytes.size() : room;
     std::memcpy(buffer.get() + fill, bytes.data(), take);
     fill += take;
     bytes.remove_prefix(take);
-    if (fill == kWriteBufferSize) (void)Flush();
+    if (fill == bufferSize) (void)Flush();
+  }
+}
+
+void LineWriter::WriteEndingInCrLf(std::string_view lines) {
+  while (!lines.empty()) {
+    const void* lf = std::memchr(lines.data(), kLf, lines.size());
+    const std::size_t length =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - lines.data()) : lines.size();
+    std::string_view text = lines.substr(0, length);
+    lines.remove_prefix(lf ? length + 1 : length);
+    if (!text.empty() && text.back() == kCr) text.remove_suffix(1);
+    if (fill + text.size() + 2 < bufferSize) {
+      // The whole line fits without filling the buffer: no hand-over to check.
+      char* const at = buffer.get() + fill;
+      std::memcpy(at, text.data(), text.size());
+      at[text.size()] = kCr;
+      at[text.size() + 1] = kLf;
+      fill += text.size() + 2;
+    } else {
+      Write(text);
+      Write("\r\n");
+    }
   }
 }
 
@@ -222,6 +273,22 @@ void LineWriter::Close() {
   const int code = platform::CloseFile(file);
   file = platform::kNoFile;
   if (code != 0) RecordIoError(code);
+}
+
+bool CopyPlainRun(LineReader& input, LineWriter& output, std::string_view prefix) {
+  if (output.FlushesEachLine()) return false;
+  // A lone LF goes out as two bytes, so a run of such lines may take half
+  // the write buffer; either way the run's text fills it at most once.
+  const bool lfEnds = input.lineEnds() == LineEnds::kCrOrLf;
+  const std::size_t maxLength = lfEnds ? output.BufferSize() / 2 : output.BufferSize();
+  const std::string_view run = input.ReadPlainRun(prefix, maxLength);
+  if (run.empty()) return false;
+  if (lfEnds) {
+    output.WriteEndingInCrLf(run);
+  } else {
+    output.Write(run);
+  }
+  return true;
 }
 
 LineWriter& Console() {

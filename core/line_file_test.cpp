@@ -14,8 +14,13 @@
 
 namespace {
 
-std::vector<std::string> ReadAllLines(const std::string& path) {
-  LineReader reader;
+// Buffer sizes that put refills and hand-overs inside short lines, and the
+// programs' own.
+constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, kReadBufferSize};
+
+std::vector<std::string> ReadAllLines(const std::string& path,
+                                      std::size_t bufferSize = kReadBufferSize) {
+  LineReader reader(bufferSize);
   reader.Open(path);
   EXPECT_EQ(0, TakeIoError());
   std::vector<std::string> lines;
@@ -48,26 +53,74 @@ TEST(LineReader, SplitsBytesIntoLines) {
   } cases[] = {
       {"", {}, ""},
       {"\x1a" "abc\r\n", {}, ""},
+      {"\x1a" "a\nb\n", {}, ""},
       {"\r\n", {""}, "\r\n"},
       {"one\r\ntwo\r\n", {"one", "two"}, "one\r\ntwo\r\n"},
-      {"one\ntwo\n", {"one\ntwo\n"}, "one\ntwo\n\r\n"},
-      {"one\rtwo\r", {"one", "two"}, "one\r\ntwo\r\n"},
       {"a\r\r\n", {"a", ""}, "a\r\n\r\n"},
       {"abc\x1a" "def\r\n", {"abc"}, "abc\r\n"},
       {"x\r\n\x1a\r\n", {"x"}, "x\r\n"},
       {"last", {"last"}, "last\r\n"},
-      {"a\n\r\nb", {"a\n", "b"}, "a\n\r\nb\r\n"},
       {"\r\r", {"", ""}, "\r\n\r\n"},
-      {"\n\r", {"\n"}, "\n\r\n"},
       {nulTab + "\r\n", {nulTab}, nulTab + "\r\n"},
+      // The first CR decides: a lone LF later on is a byte of its line.
+      {"a\r\nb\nc\r\n", {"a", "b\nc"}, "a\r\nb\nc\r\n"},
+      {"a\rb\nc", {"a", "b\nc"}, "a\r\nb\nc\r\n"},
+      {"x\x1a\ny\n", {"x"}, "x\r\n"},
+      // The first LF decides: then CR, CR LF and LF each end a line.
+      {"one\ntwo\n", {"one", "two"}, "one\r\ntwo\r\n"},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+      {"\n\r", {"", ""}, "\r\n\r\n"},
+      {"\n\n", {"", ""}, "\r\n\r\n"},
+      {"a\nb\r\r\nc", {"a", "b", "", "c"}, "a\r\nb\r\n\r\nc\r\n"},
+      {"a\nb\x1a" "c\n", {"a", "b"}, "a\r\nb\r\n"},
+      {nulTab + "\n" + nulTab, {nulTab, nulTab}, nulTab + "\r\n" + nulTab + "\r\n"},
   };
   const TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    const std::string in = (dir.path() / "in").string();
-    WriteBytes(in, c.in);
-    EXPECT_EQ(c.want, ReadAllLines(in));
-    EXPECT_EQ(c.rewritten, RewriteLines(c.want, (dir.path() / "out").string()));
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      const std::string in = (dir.path() / "in").string();
+      WriteBytes(in, c.in);
+      EXPECT_EQ(c.want, ReadAllLines(in, bufferSize));
+      EXPECT_EQ(c.rewritten, RewriteLines(c.want, (dir.path() / "out").string()));
+    }
+  }
+}
+
+TEST(LineReader, LineEndsAreDecidedAcrossRefills) {
+  // The first line end lies several refills in; a long first line may hold
+  // neither byte in a whole buffer.
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  const std::string first(20, 'f');
+  const struct {
+    std::string tail;
+    LineEnds ends;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"\nb\nc", LineEnds::kCrOrLf, {first, "b", "c"}},
+      {"\r\nb\nc", LineEnds::kCr, {first, "b\nc"}},
+      {"\rb\nc", LineEnds::kCr, {first, "b\nc"}},
+      {"", LineEnds::kNotYetSeen, {first}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.tail << " buffer " << bufferSize);
+      WriteBytes(in, first + c.tail);
+      LineReader reader(bufferSize);
+      reader.Open(in);
+      std::vector<std::string> lines;
+      std::string line;
+      while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        lines.push_back(line);
+      }
+      EXPECT_EQ(c.ends, reader.lineEnds());
+      EXPECT_EQ(c.want, lines);
+      reader.Close();
+      EXPECT_EQ(0, TakeIoError());
+    }
   }
 }
 
@@ -82,44 +135,37 @@ TEST(LineReader, CrLfFileIsReproducedByteForByte) {
 
 TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
   const TempDir dir;
-  const std::string longLine(3 * kReadBufferSize + 17, 'x');
+  constexpr std::size_t kSize = 64;
+  const std::string longLine(3 * kSize + 17, 'x');
   const std::string in = (dir.path() / "in").string();
   // The CR of the long line and its LF fall on a buffer boundary.
-  const std::string boundary(kReadBufferSize - 1, 'y');
-  WriteBytes(in, longLine + "\r\n" + boundary + "\r\nz");
+  const std::string boundary(kSize - 1, 'y');
   const std::vector<std::string> want = {longLine, boundary, "z"};
-  EXPECT_EQ(want, ReadAllLines(in));
+  for (const std::string end : {"\r\n", "\n"}) {
+    WriteBytes(in, longLine + end + boundary + end + "z");
+    EXPECT_EQ(want, ReadAllLines(in, kSize));
+  }
 }
 
 // Copies `path` the way the driver does: runs of plain lines in one piece,
-// other lines one by one. Gives the bytes written and checks every run.
-std::string CopyWithRuns(const std::string& path, std::string_view prefix,
-                         std::size_t& runBytes) {
-  LineReader reader;
+// other lines one by one. Gives the bytes written and how many runs went over.
+std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::size_t readSize,
+                         std::size_t writeSize, int& runs) {
+  LineReader reader(readSize);
   reader.Open(path);
   EXPECT_EQ(0, TakeIoError());
   const std::string out = path + ".out";
-  LineWriter writer;
+  LineWriter writer(writeSize);
   writer.Create(out);
-  runBytes = 0;
+  runs = 0;
   std::string line;
   while (!reader.AtEnd()) {
-    const std::string_view run = reader.ReadPlainRun(prefix);
-    if (run.empty()) {
-      reader.ReadLine(line);
-      writer.WriteLine(line);
+    if (CopyPlainRun(reader, writer, prefix)) {
+      ++runs;
       continue;
     }
-    runBytes += run.size();
-    // Whole lines, each ending in CR LF, none beginning with the prefix.
-    EXPECT_EQ("\r\n", run.substr(run.size() - 2));
-    for (std::size_t at = 0; at < run.size();) {
-      const std::size_t end = run.find('\r', at);
-      EXPECT_EQ('\n', run[end + 1]);
-      EXPECT_FALSE(run.substr(at, end - at).starts_with(prefix));
-      at = end + 2;
-    }
-    writer.Write(run);
+    reader.ReadLine(line);
+    writer.WriteLine(line);
   }
   reader.Close();
   writer.Close();
@@ -129,36 +175,84 @@ std::string CopyWithRuns(const std::string& path, std::string_view prefix,
 
 TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   std::string studies;
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 400; ++i) {
     studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
+  }
+  std::string lfStudies;
+  for (const char c : studies) {
+    if (c != '\r') lfStudies += c;
   }
   std::string soup;
   std::mt19937 random(3);
   const std::string pieces[] = {"\r\n", "\r", "\n", "[Event ", "[Ev", "[", "x", "\r\n[Event \"",
-                                "\r\n[Even", "\x1a"};
-  while (soup.size() < 3 * kReadBufferSize) soup += pieces[random() % std::size(pieces)];
+                                "\r\n[Even", "\n[Event \"", "\x1a"};
+  while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
   const struct {
     std::string name, bytes;
     bool hasRuns;
   } cases[] = {
       {"studies", studies, true},
-      {"CR LF line at a buffer end", std::string(kReadBufferSize - 1, 'y') + "\r\nz\r\n", true},
+      {"LF studies", lfStudies, true},
+      {"CR LF line at a buffer end", std::string(63, 'y') + "\r\nz\r\n", true},
+      {"LF line at a buffer end", std::string(63, 'y') + "\nz\n", true},
       {"bare CR ends", "a\rb\rc\r\nd\r", false},
       {"a bare CR after a run", "x\r\ny\r\na\rb\r\nc\r\n", true},
+      {"a bare CR in an LF file", "x\ny\na\rb\r\nc\n", true},
+      {"a lone LF in a CR LF file", "x\r\ny\nz\r\n[Event\n[Event \r\nw\r\n", true},
       {"prefix lines only", "[Event 1\r\n[Event 2\r\n[Event", false},
+      {"prefix lines only, LF", "[Event 1\n[Event 2\n[Event", false},
       {"short line like a prefix", "[Ev\r\n[Event\r\nx", true},
       {"Ctrl-Z after a run", "a\r\nb\r\n\x1a" "c\r\n", true},
+      {"Ctrl-Z after an LF run", "a\nb\n\x1a" "c\n", true},
       {"random soup", soup, true},
+      {"random soup, LF first", "\n" + soup, true},
   };
   const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string in = (dir.path() / "in").string();
+    // Reader and writer sizes on both sides of each other, and the programs'.
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {64, 64}, {64, 17}, {17, 64}, {5, 4}, {kReadBufferSize, kWriteBufferSize}};
+    for (const auto& [readSize, writeSize] : sizes) {
+      SCOPED_TRACE(testing::Message() << c.name << " read " << readSize << " write " << writeSize);
+      WriteBytes(in, c.bytes);
+      const std::string lineByLine =
+          RewriteLines(ReadAllLines(in, readSize), (dir.path() / "lines").string());
+      int runs = 0;
+      EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", readSize, writeSize, runs));
+      if (writeSize >= 16) {
+        EXPECT_EQ(c.hasRuns, runs > 0);
+      }
+    }
+  }
+}
+
+TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  const struct {
+    std::string bytes;
+    std::size_t maxLength;
+    std::string wantRun;
+  } cases[] = {
+      {"head\r\na\r\nb\r\n[Event x\r\n", 100, "a\r\nb\r\n"},
+      {"head\na\nb\r\n[Event x\n", 100, "a\nb\r\n"},
+      {"head\na\nbb\nc\n", 4, "a\n"},         // the cap ends the run at a whole line
+      {"head\r\nlonger\r\n", 5, ""},           // a line longer than the cap goes alone
+      {"head\r\na\nb\r\n", 100, "a\nb\r\n"},  // a lone LF in a CR file is no line end
+      {"head\r\na\n[Event x\r\n", 100, "a\n[Event x\r\n"},
+      {"head\na\rb\n", 100, ""},                // a bare CR needs its CR LF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
     WriteBytes(in, c.bytes);
-    const std::string lineByLine = RewriteLines(ReadAllLines(in), (dir.path() / "lines").string());
-    std::size_t runBytes = 0;
-    EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", runBytes));
-    EXPECT_EQ(c.hasRuns, runBytes > 0);
+    LineReader reader;
+    reader.Open(in);
+    std::string line;
+    reader.ReadLine(line);
+    EXPECT_EQ("head", line);
+    EXPECT_EQ(c.wantRun, reader.ReadPlainRun("[Event ", c.maxLength));
+    reader.Close();
   }
 }
 

@@ -133,19 +133,11 @@ void RunRewrite(const RewriteConfig& config) {
 
   std::int64_t studyCount = 0;
   std::string line;
-  // Runs of lines that are not rewritten go from the read buffer to the
-  // write buffer in one piece: the same bytes, the write buffer filling at the
-  // same points. A console or other device gets every line handed over on its
-  // own, so it takes the lines one by one.
-  const bool copyRuns = !output.FlushesEachLine();
   while (!input.AtEnd()) {
-    if (copyRuns) {
-      const std::string_view run = input.ReadPlainRun(config.tagPrefix);
-      if (!run.empty()) {
-        output.Write(run);
-        if (TakeIoError() != 0) FatalStop("Cannot write to output database");
-        continue;
-      }
+    // Runs of lines that are not rewritten go over in one piece.
+    if (CopyPlainRun(input, output, config.tagPrefix)) {
+      if (TakeIoError() != 0) FatalStop("Cannot write to output database");
+      continue;
     }
     input.ReadLine(line);
     if (TakeIoError() != 0) FatalStop("Cannot read input database");

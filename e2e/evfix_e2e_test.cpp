@@ -111,7 +111,8 @@ TEST(EvfixRun, NoProblemsLeaveAnEmptyProblemFile) {
     std::string name, table, input, output;
   } cases[] = {
       {"all converted", kTable, "[Event \"XY\"]\r\n", "[Event \"Example Chess Review\"]\r\n"},
-      {"no Event lines", kTable, "[White \"x\"]\n1.e4\r", "[White \"x\"]\n1.e4\r\n"},
+      {"no Event lines", kTable, "[White \"x\"]\r1.e4\n\r", "[White \"x\"]\r\n1.e4\n\r\n"},
+      {"no Event lines, LF", kTable, "[White \"x\"]\n1.e4\r", "[White \"x\"]\r\n1.e4\r\n"},
       {"empty database", "", "", ""},
   };
   for (const auto& c : cases) {
@@ -165,14 +166,14 @@ TEST(EvfixRun, ConversionFileStops) {
   }
 }
 
-TEST(EvfixRun, LfOnlyConversionFileIsOneEntry) {
+TEST(EvfixRun, LfConversionFileReadsLineByLine) {
   const TempDir dir;
   WriteBytes(dir.path() / "evfix.txt", "XY Example\nAB Other\n");
-  WriteBytes(dir.path() / "in.pgn", "[Event \"XY\"]\r\n");
+  WriteBytes(dir.path() / "in.pgn", "[Event \"XY\"]\r\n[Event \"AB#2\"]\r\n");
   const RunResult run = RunWithArgument(dir.path(), kEvfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
-  EXPECT_EQ(Banner(kEvfixPath) + TableLine(1) + EvfixSummary(1, 0, 0), run.console);
-  EXPECT_EQ("[Event \"Example\nAB Other\"]\r\n", ReadBytes(dir.path() / "new.pgn"));
+  EXPECT_EQ(Banner(kEvfixPath) + TableLine(2) + EvfixSummary(2, 0, 0), run.console);
+  EXPECT_EQ("[Event \"Example\"]\r\n[Event \"Other#2\"]\r\n", ReadBytes(dir.path() / "new.pgn"));
 }
 
 TEST(EvfixRun, MissingInputComesAfterTheTable) {

@@ -72,12 +72,14 @@ TEST(WhfixRun, BytesOfEveryKindPassThrough) {
   for (int c = 0; c < 256; ++c) {
     if (c != '\r' && c != 26) allBytes += static_cast<char>(c);
   }
-  const std::string input = allBytes + "\r\n[White \"\xc4\xff, \x80. Gamma\xc4" "CD\"]\r\n";
+  // The first line ends in CR LF, so the LF among the bytes is one of them.
+  const std::string input =
+      "1.e4\r\n" + allBytes + "\r\n[White \"\xc4\xff, \x80. Gamma\xc4" "CD\"]\r\n";
   WriteBytes(dir.path() / "in.pgn", input);
   const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(1), run.console);
-  EXPECT_EQ(allBytes + "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n",
+  EXPECT_EQ("1.e4\r\n" + allBytes + "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n",
             ReadBytes(dir.path() / "new.pgn"));
   EXPECT_EQ(input, ReadBytes(dir.path() / "in.pgn"));
 }
@@ -113,7 +115,8 @@ TEST(WhfixRun, LongLinesAndLfOnlyFiles) {
   const RunResult run = RunWithArgument(dir.path(), kWhfixPath, "in.pgn");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ(Banner(kWhfixPath) + ConvertedLine(1), run.console);
-  // An LF-only file is one line: only its very end gains a CR LF.
+  // The first line ends in CR LF, so a lone LF later on is a byte of its
+  // line: only the very end gains a CR LF.
   const std::string want = "[White \"Alpha_" + names + ", B._CD\"]\r\n" + lfOnly + "\r\n";
   EXPECT_TRUE(want == ReadBytes(dir.path() / "new.pgn"));
   EXPECT_TRUE(input == ReadBytes(dir.path() / "in.pgn"));

@@ -8,6 +8,7 @@
 
 #include "run_rewrite.h"
 #include "tag_line.h"
+#include "utf8.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ ConversionTable::ConversionTable()
 bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullName) {
   if (static_cast<std::size_t>(count) == kMaxConversionEntries) return false;
   abbreviation = abbreviation.substr(0, kMaxAbbreviationLength);
-  fullName = fullName.substr(0, kMaxFullNameLength);
+  // A UTF-8 name keeps whole characters: a sequence the cut would split is left out.
+  fullName = CutBeforeSplitSequence(fullName, kMaxFullNameLength);
   const std::uint64_t hash = HashOf(abbreviation);
   std::size_t row = HomeRow(hash);
   while (tags[row] != 0) row = NextRow(row);  // at most half the rows are taken

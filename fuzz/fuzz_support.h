@@ -54,21 +54,25 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 // The lines of a file by the rules alone: Ctrl-Z or the physical end ends
 // the file, CR ends a line, an LF right after a CR belongs to the line end,
-// and a last line without a line end is still a line.
+// and a last line without a line end is still a line. When the file's first
+// CR or LF byte is an LF, a lone LF ends a line too.
 inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   const std::size_t ctrlZ = bytes.find('\x1a');
   if (ctrlZ != std::string_view::npos) bytes = bytes.substr(0, ctrlZ);
+  const std::size_t firstEnd = bytes.find_first_of("\r\n");
+  const char* const ends =
+      firstEnd != std::string_view::npos && bytes[firstEnd] == '\n' ? "\r\n" : "\r";
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const std::size_t cr = bytes.find('\r', at);
+    const std::size_t cr = bytes.find_first_of(ends, at);
     if (cr == std::string_view::npos) {
       lines.emplace_back(bytes.substr(at));
       break;
     }
     lines.emplace_back(bytes.substr(at, cr - at));
     at = cr + 1;
-    if (at < bytes.size() && bytes[at] == '\n') ++at;
+    if (bytes[cr] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
   }
   return lines;
 }

@@ -13,12 +13,8 @@
 
 namespace {
 
-// One reader and one writer for the whole process: they keep their buffers
-// from one run to the next, as a long program would.
-LineReader reader;
-LineWriter writer;
-
-std::vector<std::string> ReadAllLines(const std::string& path) {
+std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize) {
+  LineReader reader(readSize);
   reader.Open(path);
   FUZZ_CHECK(TakeIoError() == 0);
   std::vector<std::string> lines;
@@ -36,7 +32,9 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
   return lines;
 }
 
-void WriteAllLines(const std::string& path, const std::vector<std::string>& lines) {
+void WriteAllLines(const std::string& path, const std::vector<std::string>& lines,
+                   std::size_t writeSize) {
+  LineWriter writer(writeSize);
   writer.Create(path);
   FUZZ_CHECK(TakeIoError() == 0);
   for (const std::string& line : lines) writer.WriteLine(line);
@@ -48,17 +46,16 @@ void WriteAllLines(const std::string& path, const std::vector<std::string>& line
 // with `prefix` straight from the read buffer, every other line on its own.
 // Gives the bytes written and collects the lines that begin with `prefix`.
 std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
+                       std::size_t readSize, std::size_t writeSize,
                        std::vector<std::string>& prefixed) {
+  LineReader reader(readSize);
+  LineWriter writer(writeSize);
   reader.Open(in);
   writer.Create(out);
   FUZZ_CHECK(TakeIoError() == 0);
   std::string line;
   while (!reader.AtEnd()) {
-    const std::string_view run = reader.ReadPlainRun(prefix);
-    if (!run.empty()) {
-      writer.Write(run);
-      continue;
-    }
+    if (CopyPlainRun(reader, writer, prefix)) continue;
     reader.ReadLine(line);
     if (line.compare(0, prefix.size(), prefix) == 0) prefixed.push_back(line);
     writer.WriteLine(line);
@@ -69,6 +66,7 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   return ReadWholeFile(out);
 }
 
+// A file of CR LF lines, each one read as written.
 bool IsCrLfFile(const std::string& bytes) {
   if (bytes.find('\x1a') != std::string::npos) return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -82,20 +80,19 @@ bool IsCrLfFile(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const unsigned char mode = data[0];
-  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if ((mode & 1) != 0) {
-    // Padding that ends a few bytes before the end of the first read buffer.
-    const std::size_t room = (mode >> 1) % 8;
-    bytes.insert(0, std::string(kReadBufferSize - room, 'p'));
-  }
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  // Buffers of 1 to 31 bytes; a low half of 0 chooses the programs' own.
+  const bool ownSizes = (mode & 0x0F) == 0;
+  const std::size_t readSize = ownSizes ? kReadBufferSize : 1 + (mode & 0x0F) * 2 - 2;
+  const std::size_t writeSize = ownSizes ? kWriteBufferSize : 1 + (mode >> 4) * 2;
   const std::string in = ScratchFile("in.txt");
   const std::string out = ScratchFile("out.txt");
   WriteWholeFile(in, bytes);
 
-  const std::vector<std::string> lines = ReadAllLines(in);
+  const std::vector<std::string> lines = ReadAllLines(in, readSize);
   FUZZ_CHECK(lines == ReferenceLines(bytes));
 
-  WriteAllLines(out, lines);
+  WriteAllLines(out, lines, writeSize);
   const std::string written = ReadWholeFile(out);
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
@@ -103,14 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (IsCrLfFile(bytes)) FUZZ_CHECK(written == bytes);
 
   // Re-splitting what was written gives the same lines.
-  FUZZ_CHECK(ReadAllLines(out) == lines);
+  FUZZ_CHECK(ReadAllLines(out, readSize) == lines);
 
   // Copying in runs gives the same bytes, and hands every line that begins
   // with the prefix, and no other, to the caller.
   static constexpr std::string_view kPrefixes[] = {"[Event ", "[White ", "ab", "[E"};
-  const std::string_view prefix = kPrefixes[(mode >> 4) % 4];
+  const std::string_view prefix = kPrefixes[bytes.size() % 4];
   std::vector<std::string> prefixed;
-  FUZZ_CHECK(CopyInRuns(in, out, prefix, prefixed) == expected);
+  FUZZ_CHECK(CopyInRuns(in, out, prefix, readSize, writeSize, prefixed) == expected);
   std::vector<std::string> wantPrefixed;
   for (const std::string& line : lines) {
     if (line.compare(0, prefix.size(), prefix) == 0) wantPrefixed.push_back(line);

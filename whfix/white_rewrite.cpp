@@ -3,6 +3,8 @@
 // word is a co-author whose surname runs straight into capital initials.
 #include "white_rewrite.h"
 
+#include "utf8.h"
+
 namespace {
 
 constexpr bool IsCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -10,7 +12,10 @@ constexpr bool IsCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 std::size_t InitialsStart(std::string_view word) {
-  std::size_t k = word.size();
+  // The last character is a whole UTF-8 sequence when the word ends in one,
+  // so that neither part holds half a character; otherwise the last byte.
+  const std::size_t sequence = Utf8SequenceAtEnd(word);
+  std::size_t k = word.size() - (sequence > 0 ? sequence - 1 : 0);
   while (k > 1 && IsCapital(static_cast<unsigned char>(word[k - 2]))) --k;
   return k;
 }

@@ -21,7 +21,9 @@ struct WhiteRewriter {
 };
 
 // The 1-based position at which the initials part of `word` (not empty)
-// begins: its last byte and the unbroken run of capitals A-Z before it.
+// begins: its last character (the last byte, or the well-formed UTF-8
+// multi-byte sequence that ends the word) and the unbroken run of capitals
+// A-Z before it.
 [[nodiscard]] std::size_t InitialsStart(std::string_view word);
 
 void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts);

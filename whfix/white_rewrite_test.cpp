@@ -15,7 +15,34 @@ TEST(InitialsStart, LastByteAndTheCapitalsBeforeIt) {
       {"GammaCD", 6},   {"Delta", 5},      {"XYZ", 1},       {"C.", 1},
       {"C", 1},         {"GammaD.E.", 8},  {"GammaCd", 6},   {"abc", 3},
       {"aB", 2},        {"Ab", 1},         {"a1", 2},        {"O'NeilAB", 7},
-      {"\xc4\xc5Z", 3}, {"ab-CD", 4},      {"AB", 1},
+      {"\xc4\xc5Z", 3}, {"ab-CD", 4},      {"AB", 1},        {"Ab\xc9", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    EXPECT_EQ(c.want, InitialsStart(c.word));
+  }
+}
+
+TEST(InitialsStart, WholeUtf8LastCharacter) {
+  const struct {
+    std::string_view word;
+    std::size_t want;
+  } cases[] = {
+      {"СтукановскийВ", 25},            // a 2-byte last character
+      {"ChXé", 3},                      // with the capital before it
+      {"СычовВП", 13},                  // a Cyrillic capital is no A-Z
+      {"é", 1},                         // a word of one character
+      {"Ab€", 3},                       // 3 bytes
+      {"AB€", 1},
+      {"x😀", 2},                       // 4 bytes
+      {"X😀", 1},
+      {"a\xC0\x80", 3},                 // overlong: the last byte alone
+      {"a\xE0\x80\x80", 4},             // overlong 3-byte form
+      {"a\xED\xA0\x80", 4},             // a surrogate
+      {"a\xF4\x90\x80\x80", 5},         // above U+10FFFF
+      {"a\xE2\x82", 3},                 // cut short
+      {"aB\x80", 2},                    // a lone continuation byte
+      {"\xD0", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word));
@@ -53,6 +80,8 @@ TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
       {",", ""},
       {", B.", ", B."},
       {"Alpha,\t B.", "Alpha,\t, B."},  // the comma is not the last byte
+      {"Брон, В.А. СтукановскийВ", "Брон_Стукановский, В.А._В"},
+      {"Petrov, B. KovácsÉ SychovВП", "Petrov_Kovács_SychovВ, B._É_П"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -15,18 +15,26 @@ import velmora_model as model  # noqa: E402
 
 ABBREVIATIONS = [b"XY", b"ABC", b"QR", b"", b"ABCD", b"xy", b"Q", b"\xc4\xd6", b"A\tB"]
 NAMES = [b"Example Chess Review", b"Alpha Bulletin", b"", b"Quiet Review",
-         b"A name of a source that runs on well beyond the limit of forty bytes"]
+         b"A name of a source that runs on well beyond the limit of forty bytes",
+         "Шахматы в СССР".encode(), b"n" * 149 + "é".encode(), b"n" * 148 + "€".encode() + b"x",
+         "€".encode() * 51, b"n" * 147 + "😀".encode(), b"n" * 149 + b"\xc3\xc3\xa9",
+         b"\xe9" * 160]
 EVENT_TOKENS = [b"XY", b"ABC", b"QR", b"QQ", b"xy", b"ABCD", b"ABCDE", b"#12", b"-3", b"XY#12",
                 b"ABC-7", b"X-Y#12345", b"#-", b"1-2.p", b"2.c", b"1.hm", b"10.p", b"1.P",
                 b"3.C", b"{a}", b"@b", b"{after", b"correction}", b"a#{b", b"XY#3.p", b".h",
                 b"-", b"#", b".c", b".p", b".hm"]
 WHITE_TOKENS = [b"Alpha,", b"Alpha", b"B.", b"GammaCD", b"Delta", b"XYZ", b"C.", b"GammaD.E.",
                 b"GammaCd", b"Alpha,,", b"Gamma,CD", b"Alpha_Gamma,", b"B._CD", b",", b"a",
-                b"O'NeilAB", b"\xc4\xe9Z"]
+                b"O'NeilAB", b"\xc4\xe9Z", "Брон,".encode(), "В.А.".encode(),
+                "СтукановскийВ".encode(), "ChXé".encode(), "СычовВП".encode(), "é".encode(),
+                "AB€".encode(), "x😀".encode(), b"a\xed\xa0\x80", b"aB\x80", b"\xd0",
+                b"a\xc0\x80", b"Ab\xc9"]
 PREFIXES = [b"[Event ", b"[White ", b"[Event ", b"[White ", b"[event ", b" [Event ", b"[Event",
             b"[WhiteTitle ", b"[EventDate ", b"[Black ", b""]
 ODD_BYTES = [b"\x00", b"\t", b"\x01", b"\x7f", b"\xff", b"\xa0", b"\n", b"\x1f", b"\\\"", b"\""]
 ENDS = [b"\r\n"] * 12 + [b"\r", b"\n", b"\r\r\n", b""]
+# The line ends of a file whose first line end is a lone LF.
+LF_ENDS = [b"\n"] * 12 + [b"\r", b"\r\n", b"\n\r", b""]
 
 
 def random_value(rng, tokens):
@@ -67,7 +75,8 @@ def random_database(rng):
     lines = rng.choice([0, 1, 3, 10, 40, 200])
     if rng.random() < 0.03:
         lines = rng.choice([999, 1000, 2001])
-    data = b"".join(random_line(rng) + rng.choice(ENDS) for _ in range(lines))
+    ends = LF_ENDS if rng.random() < 0.3 else ENDS
+    data = b"".join(random_line(rng) + rng.choice(ends) for _ in range(lines))
     if rng.random() < 0.05:
         cut = rng.randint(0, len(data))
         data = data[:cut] + b"\x1a" + data[cut:]

@@ -9,19 +9,55 @@ CR, LF, CTRL_Z = 13, 10, 26
 
 def read_lines(data: bytes):
     """Lines of a file: CR ends a line (an LF right after it belongs to the
-    line end), Ctrl-Z or the physical end ends the file."""
+    line end), Ctrl-Z or the physical end ends the file. When the first CR or
+    LF byte of the file is an LF, a lone LF ends a line as well."""
+    body = data.split(bytes([CTRL_Z]), 1)[0]
+    first_end = next((b for b in body if b in (CR, LF)), None)
+    ends = (CR, LF) if first_end == LF else (CR,)
     lines = []
-    i, n = 0, len(data)
-    while i < n and data[i] != CTRL_Z:
+    i, n = 0, len(body)
+    while i < n:
         start = i
-        while i < n and data[i] not in (CR, CTRL_Z):
+        while i < n and body[i] not in ends:
             i += 1
-        lines.append(data[start:i])
-        if i < n and data[i] == CR:
+        lines.append(body[start:i])
+        if i < n:
             i += 1
-            if i < n and data[i] == LF:
+            if body[i - 1] == CR and i < n and body[i] == LF:
                 i += 1
     return lines
+
+
+def utf8_character_length(text: bytes, at: int) -> int:
+    """How many bytes the character at `at` takes: a well-formed UTF-8
+    multi-byte sequence as a whole, any other byte alone."""
+    for n in (2, 3, 4):
+        try:
+            if len(text[at:at + n]) == n and len(text[at:at + n].decode("utf-8")) == 1:
+                return n
+        except UnicodeDecodeError:
+            pass
+    return 1
+
+
+def last_character_length(word: bytes) -> int:
+    at = 0
+    while True:
+        n = utf8_character_length(word, at)
+        if at + n >= len(word):
+            return len(word) - at
+        at += n
+
+
+def cut_name(name: bytes, limit: int) -> bytes:
+    """At most `limit` bytes, never ending inside a UTF-8 character."""
+    at = 0
+    while at < len(name):
+        n = utf8_character_length(name, at)
+        if at + n > limit:
+            break
+        at += n
+    return name[:at]
 
 
 def trim(b: bytes) -> bytes:
@@ -64,7 +100,7 @@ def rebuild(head: bytes, value: bytes) -> bytes:
 # ---- whfix ----
 
 def initials_start(word: bytes) -> int:
-    k = len(word)
+    k = len(word) - last_character_length(word) + 1
     while k > 1 and 65 <= word[k - 2] <= 90:
         k -= 1
     return k
@@ -103,7 +139,7 @@ def load_table(data: bytes):
             return "stop", b"Bad file evfix.txt, line: " + str(n).encode()
         if len(entries) == 4000:
             return "stop", b"Bad file evfix.txt, more than 4000 entries"
-        entries.append((trim(line[:p - 1]), trim(line[p:])[:150]))
+        entries.append((trim(line[:p - 1]), cut_name(trim(line[p:]), 150)))
         n += 1
     return "ok", entries
 

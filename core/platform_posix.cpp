@@ -146,17 +146,46 @@ int OpenForReading(const std::string& path, FileHandle& file) {
   return 0;
 }
 
+// Opens `path` for writing, making it when it is missing; `made` tells
+// whether this call made it, so that the mode the umask gave a new file is
+// not taken for a read-only file that was there before.
+int OpenOrMake(const char* path, bool& made) {
+  for (;;) {
+    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0) {
+      made = true;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = OpenRetrying(path, O_WRONLY);
+    if (fd >= 0) {
+      made = false;
+      return fd;
+    }
+    // Gone in between, or a dangling symbolic link: a link is followed to
+    // make its target, which then is the run's own.
+    if (errno != ENOENT) return -1;
+    struct stat link;
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+      fd = OpenRetrying(path, O_WRONLY | O_CREAT);
+      made = fd >= 0;
+      return fd;
+    }
+  }
+}
+
 int CreateForWriting(const std::string& path, FileHandle& file) {
   file = kNoFile;
   // No O_TRUNC: the file is emptied only once it is known to be ours.
-  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT);
+  bool made = false;
+  const int fd = OpenOrMake(path.c_str(), made);
   if (fd < 0) return TranslateMissing(path, errno);
   struct stat info;
   int code = 0;
   if (::fstat(fd, &info) != 0) {
     code = errno;
-  } else if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
-    code = EACCES;  // read-only, also for root
+  } else if (!made && (info.st_mode & 0222) == 0) {
+    code = EACCES;  // read-only, also for root and also a device
   } else if (IsHeldOpen(info)) {
     code = EACCES;  // this run is reading or writing it
   } else {

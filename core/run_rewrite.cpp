@@ -54,8 +54,10 @@ std::string moduleName;
 }
 
 // Runs when operator new finds no memory: the report, never an exception.
+// The caller is inside the C++ runtime, whose place differs from run to run,
+// so the report names this handler: one fixed place in the program.
 [[noreturn]] void OutOfMemory() {
-  ErrorReport("OutOfMemory", "Out of memory", __builtin_return_address(0));
+  ErrorReport("OutOfMemory", "Out of memory", reinterpret_cast<const void*>(&OutOfMemory));
 }
 
 void RunHookIfAny(const RunHook& hook) {
@@ -109,12 +111,18 @@ std::string OutputPath(std::string_view inputPath) {
 }
 
 void RunRewrite(const RewriteConfig& config) {
+  std::string inputPath;
+  const bool hasArgument = platform::FirstArgument(inputPath);
+  // A user's first tries: neither reads, creates nor changes a file. A file
+  // really named so is reached as ./--help.
+  if (hasArgument && inputPath == "--version") {
+    ConsoleLine(config.titleLine);
+    EndRun(0);
+  }
   ConsoleLine(config.titleLine);
   ConsoleLine(config.descriptionLine);
   ConsoleLine("");
-
-  std::string inputPath;
-  if (!platform::FirstArgument(inputPath)) {
+  if (!hasArgument || inputPath == "--help") {
     for (const std::string_view usage : config.usageLines) ConsoleLine(usage);
     EndRun(0);
   }

@@ -2,7 +2,8 @@
 # bench/run.sh: times evfix and whfix on generated study databases against
 # `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
 # CR LF into CR LF) and plain awk versions of the two rewrites, and prints a
-# table of median times, MB/s and ratios. With --memory it also measures peak
+# table of median times, MB/s and ratios; both programs also run on an LF
+# twin of the database. With --memory it also measures peak
 # resident memory on two database sizes and on databases with one long line.
 #
 #   bash bench/run.sh [--size MB] [--entries N] [--runs N] [--memory]
@@ -78,7 +79,7 @@ if [ -z "$dir" ]; then
   dir=$(mktemp -d "$base/velmora-bench.XXXXXX")
   trap 'rm -rf "$dir"' EXIT
 fi
-mkdir -p "$dir/main" "$dir/ten"
+mkdir -p "$dir/main" "$dir/ten" "$dir/lf"
 export LC_ALL=C
 evfix="$build/evfix"
 whfix="$build/whfix"
@@ -87,6 +88,10 @@ gen="$tools/gen_studies"
 echo "generating a ${size} MB database and evfix.txt of $entries entries in $dir" >&2
 "$gen" "$dir/main/db.pgn" "$size" "$dir/main/evfix.txt" "$entries" 1
 "$gen" "$dir/ten/db.pgn" "$size" "$dir/ten/evfix.txt" 10 2
+# The LF twin: the same database and conversion file with LF line ends, as
+# text files are usually kept on Linux. It must convert to the same bytes.
+tr -d '\r' < "$dir/main/db.pgn" > "$dir/lf/db.pgn"
+tr -d '\r' < "$dir/main/evfix.txt" > "$dir/lf/evfix.txt"
 bytes=$(stat -c %s "$dir/main/db.pgn")
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); awk: $awk"
@@ -103,11 +108,19 @@ for round in $(seq 0 "$runs"); do
     -n evfix "'$evfix' db.pgn > evfix.console" \
     -n "evfix, 10 entries" "cd ../ten && '$evfix' db.pgn > evfix.console" \
     -n whfix "'$whfix' db.pgn > whfix.console" \
+    -n "evfix, LF twin" "cd ../lf && '$evfix' db.pgn > evfix.console" \
+    -n "whfix, LF twin" "cd ../lf && '$whfix' db.pgn > whfix.console" \
     -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
     -n "whfix.awk" "'$awk' -f '$top/bench/whfix.awk' db.pgn > awk-whfix.out" \
     >/dev/null 2>&1 || { echo "a timed command failed" >&2; exit 1; }
 done
 rm -f "$dir/round0.json"
+# The last round's outputs: the LF twin's new.pgn must be the CR LF one's.
+(cd "$dir/lf" && "$whfix" db.pgn >/dev/null && cmp -s new.pgn ../main/new.pgn) ||
+  { echo "whfix: the LF twin converts differently" >&2; exit 1; }
+(cd "$dir/lf" && "$evfix" db.pgn >/dev/null && cd ../main && "$evfix" db.pgn >/dev/null &&
+  cmp -s new.pgn ../lf/new.pgn && cmp -s troubles.txt ../lf/troubles.txt) ||
+  { echo "evfix: the LF twin converts differently" >&2; exit 1; }
 
 python3 - "$bytes" "$dir"/round*.json <<'EOF'
 import json, statistics, sys
@@ -130,6 +143,10 @@ for name, t in median.items():
           f"{c/cpuMedian['floor']:11.2f}")
 ratio = cpuMedian["evfix"] / cpuMedian["evfix, 10 entries"]
 print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: {ratio:.3f}")
+for name in ("evfix", "whfix"):
+    print(f"{name} on the LF twin over the CR LF database: "
+          f"{median[name + ', LF twin'] / median[name]:.3f} wall, "
+          f"{cpuMedian[name + ', LF twin'] / cpuMedian[name]:.3f} cpu")
 EOF
 
 [ "$memory" = 1 ] || exit 0

@@ -130,8 +130,7 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
 }
 
 std::string_view LineReader::ReadPlainRun(std::string_view prefix, std::size_t maxLength) {
-  if (ends == LineEnds::kNotYetSeen || runsOff || position >= ctrlZ || prefix.size() < 2 ||
-      prefix.find_first_of("\r\n") != std::string_view::npos) {
+  if (ends == LineEnds::kNotYetSeen || runsOff || position >= ctrlZ || prefix.size() < 2) {
     return {};
   }
   const char* const bytes = buffer.get();
@@ -227,25 +226,37 @@ void LineWriter::Write(std::string_view bytes) {
 }
 
 void LineWriter::WriteEndingInCrLf(std::string_view lines) {
-  while (!lines.empty()) {
-    const void* lf = std::memchr(lines.data(), kLf, lines.size());
-    const std::size_t length =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - lines.data()) : lines.size();
-    std::string_view text = lines.substr(0, length);
-    lines.remove_prefix(lf ? length + 1 : length);
-    if (!text.empty() && text.back() == kCr) text.remove_suffix(1);
-    if (fill + text.size() + 2 < bufferSize) {
-      // The whole line fits without filling the buffer: no hand-over to check.
-      char* const at = buffer.get() + fill;
-      std::memcpy(at, text.data(), text.size());
-      at[text.size()] = kCr;
-      at[text.size() + 1] = kLf;
-      fill += text.size() + 2;
-    } else {
-      Write(text);
-      Write("\r\n");
+  char before = 0;  // the lines begin at a line start
+  std::size_t from = 0;
+  const std::size_t size = lines.size();
+  while (from < size) {
+    // Blocks at a time, as long as they fit well inside the buffer.
+    from = CopyAddingCr(lines.data(), from, size, buffer.get(), fill, bufferSize, before);
+    if (from == size) break;
+    if (fill + 2 * (size - from) < bufferSize) {
+      // The last few bytes, which cannot fill the buffer.
+      char* out = buffer.get() + fill;
+      for (; from < size; ++from) {
+        const char c = lines[from];
+        if (c == kLf && before != kCr) *out++ = kCr;
+        *out++ = c;
+        before = c;
+      }
+      fill = static_cast<std::size_t>(out - buffer.get());
+      break;
     }
+    // Near the end of the buffer, one byte at a time, so that it is handed
+    // over exactly when it is full.
+    const char c = lines[from++];
+    if (c == kLf && before != kCr) Put(kCr);
+    Put(c);
+    before = c;
   }
+}
+
+void LineWriter::Put(char c) {
+  buffer[fill++] = c;
+  if (fill == bufferSize) (void)Flush();
 }
 
 void LineWriter::WriteInteger(std::int64_t value) {

@@ -57,8 +57,8 @@ class LineReader {
   // lone LF made CR LF (WriteEndingInCrLf) gives the bytes that ReadLine and
   // WriteLine would give line by line. Empty when the next line is such a
   // line, the line ends are not yet known, or `prefix` is shorter than two
-  // bytes. Never reads the file; the view is valid until the next call on
-  // the reader.
+  // bytes. A prefix that holds a line end only stops runs early. Never reads
+  // the file; the view is valid until the next call on the reader.
   [[nodiscard]] std::string_view ReadPlainRun(std::string_view prefix, std::size_t maxLength);
   void Close();
 
@@ -127,6 +127,8 @@ class LineWriter {
   // Hands the buffered text to the system; it leaves the buffer first, so
   // text whose write fails is lost.
   bool Flush();
+  // Appends one byte; a full buffer is handed over.
+  void Put(char c);
 
   std::size_t bufferSize;
   platform::FileHandle file = platform::kNoFile;

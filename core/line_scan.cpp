@@ -131,6 +131,46 @@ std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit, 
   return bestSearch(bytes, from, limit, first, second);
 }
 
+std::size_t CopyAddingCr(const char* in, std::size_t from, std::size_t size, char* out,
+                         std::size_t& at, std::size_t outLimit, char& before) {
+#if defined(__SSE2__)
+  // Locals, not the references: every byte stored through `out` could
+  // otherwise change them, and they would be read again at every step.
+  std::size_t next = from;
+  std::size_t put = at;
+  char last = before;
+  const __m128i lf = _mm_set1_epi8(kLf);
+  // Each step reads bytes next to next + 30 and writes at most 47 bytes.
+  while (next + 32 <= size && put + 64 <= outLimit) {
+    const char* const source = in + next;
+    char* const target = out + put;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), block);
+    std::size_t added = 0;
+    while (lfs != 0) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(lfs));
+      lfs &= lfs - 1;
+      if ((k == 0 ? last : source[k - 1]) == kCr) continue;
+      // The CR goes in, and the block from its LF on moves one place along.
+      target[k + added] = kCr;
+      ++added;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k + added),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)));
+    }
+    last = source[15];
+    next += 16;
+    put += 16 + added;
+  }
+  at = put;
+  before = last;
+  return next;
+#else
+  (void)in, (void)size, (void)out, (void)at, (void)outLimit, (void)before;
+  return from;
+#endif
+}
+
 std::vector<RunStopSearch> RunStopSearches() {
   std::vector<RunStopSearch> searches = {{"by lines", NextRunStopByLines}};
 #if defined(__SSE2__)

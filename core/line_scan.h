@@ -1,5 +1,6 @@
-// line_scan.h: the fast search behind LineReader::ReadPlainRun, which copies
-// runs of lines that need no rewriting. It finds where such a run must stop.
+// line_scan.h: the fast loops behind CopyPlainRun, which copies runs of lines
+// that need no rewriting: the search for where such a run must stop, and the
+// copy that gives an LF file's lines their CR LF.
 #pragma once
 
 #include <cstddef>
@@ -27,3 +28,13 @@ struct RunStopSearch {
                         char second);
 };
 [[nodiscard]] std::vector<RunStopSearch> RunStopSearches();
+
+// Copies `in` from `from` to `out` from `at`, putting a CR before every LF
+// whose byte before (`before` for the first) is no CR, in steps of 16 bytes,
+// for as long as a step leaves 16 bytes of `in` after it and 64 bytes of
+// `out` before `outLimit`; bytes of `out` past the copy may be overwritten.
+// Gives the new `from`, and moves `at` and `before` on. The caller copies the
+// rest byte by byte. Where there are no vector instructions it copies nothing.
+[[nodiscard]] std::size_t CopyAddingCr(const char* in, std::size_t from, std::size_t size,
+                                       char* out, std::size_t& at, std::size_t outLimit,
+                                       char& before);

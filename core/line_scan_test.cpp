@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -55,6 +56,44 @@ TEST(NextRunStop, CrAtTheLimitAndPrefixAtTheStartAreNoStops) {
     SCOPED_TRACE(search.name);
     EXPECT_EQ(bytes.size(), search.search(bytes.data(), 0, bytes.size(), '[', 'E'));
     EXPECT_EQ(3u, search.search(bare.data(), 0, bare.size(), '[', 'E'));
+  }
+}
+
+// The rule byte by byte: a CR before every LF whose byte before is no CR.
+std::string AddCrByTheRule(const std::string& in, char before) {
+  std::string out;
+  for (const char c : in) {
+    if (c == '\n' && before != '\r') out += '\r';
+    out += c;
+    before = c;
+  }
+  return out;
+}
+
+TEST(CopyAddingCr, CopiesAsTheRuleDoesAndStopsInTime) {
+  const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n'};
+  std::mt19937 random(2);
+  for (int round = 0; round < 2000; ++round) {
+    std::string in(random() % 300, 'x');
+    for (char& c : in) c = alphabet[random() % sizeof alphabet];
+    std::size_t from = random() % 20;
+    if (from > in.size()) from = 0;
+    const char before = random() % 2 ? '\r' : 'x';
+    const std::size_t outLimit = random() % 700;
+    std::string out(outLimit + 64, '#');
+    std::size_t at = std::min<std::size_t>(random() % 5, outLimit);
+    const std::size_t startAt = at;
+    char after = before;
+    const std::size_t stop = CopyAddingCr(in.data(), from, in.size(), out.data(), at, outLimit, after);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ASSERT_GE(stop, from);
+    ASSERT_LE(stop, in.size());
+    const std::string done = in.substr(from, stop - from);
+    EXPECT_EQ(AddCrByTheRule(done, before), out.substr(startAt, at - startAt));
+    EXPECT_EQ(done.empty() ? before : done.back(), after);
+    // It leaves at most what a careful byte-by-byte tail must do.
+    EXPECT_TRUE(stop + 32 > in.size() || at + 64 > outLimit);
+    EXPECT_LE(at, outLimit);
   }
 }
 

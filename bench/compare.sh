@@ -6,8 +6,12 @@
 #   bash bench/compare.sh OLD_BIN_DIR NEW_BIN_DIR [MEGABYTES]
 #
 # The databases: a generated one of MEGABYTES (default 50), one with a long
-# line, and line soups of CR, LF, CR LF, Ctrl-Z and tag-prefix fragments of
-# several sizes, so that every kind of line end meets the buffer boundaries.
+# line, and line soups of CR, LF, CR LF, Ctrl-Z, tag-prefix and one-byte
+# code page fragments of several sizes, so that every kind of line end meets
+# the buffer boundaries. Every soup's first line end is a CR: a file whose
+# first line end is a lone LF reads differently since LF files are read line
+# by line. Those are checked apart: the new build must convert the LF twin
+# of each database (every CR taken out) exactly as the database itself.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 old=$(cd "$1" && pwd)
@@ -24,10 +28,10 @@ python3 - "$work/in" <<'PY'
 import random, sys
 pieces = [b"\r\n", b"\r", b"\n", b"[Event ", b"[White ", b"[Ev", b"[Wh", b"[E", b"[W", b"[",
           b"\"", b"\"]", b" ", b"XY#12", b"Alpha, B. GammaCD", b"2.p", b"{x}", b"\x00",
-          b"\xff", b"Ab"]
+          b"\xff", b"Ab", b"\xc4\xe9Z", b"Gamma\xc4" b"CD", b"\xe9t\xe9", b"Alpha, B. Delta\xe9"]
 for n, size in enumerate([100, 5000, 300000, 1100000, 3000000]):
     rng = random.Random(n)
-    out = bytearray()
+    out = bytearray(rng.choice([b"\r\n", b"\r", b"[Event \"XY\"]\r\n", b"[White \"Ab\"]\r"]))
     while len(out) < size:
         out += rng.choice(pieces)
     if n % 2:
@@ -56,6 +60,34 @@ for input in "$work"/in/*.pgn; do
       fi
     done
     [ "$same" = 1 ] && echo "same: $program $(basename "$input") ($(stat -c %s "$work/new/new.pgn") bytes of new.pgn)"
+  done
+done
+
+# The new build on the LF twins of the generated databases.
+for input in "$work"/in/studies.pgn "$work"/in/long.pgn; do
+  for program in evfix whfix; do
+    for kind in crlf lf; do
+      dir="$work/$kind"
+      rm -rf "$dir" && mkdir -p "$dir"
+      if [ "$kind" = lf ]; then
+        tr -d '\r' < "$work/evfix.txt" > "$dir/evfix.txt"
+        tr -d '\r' < "$input" > "$dir/in.pgn"
+      else
+        cp "$work/evfix.txt" "$dir/"
+        ln -s "$input" "$dir/in.pgn"
+      fi
+      (cd "$dir" && set +e; "$new/$program" in.pgn > console.out; echo "exit $?" >> console.out)
+    done
+    same=1
+    for file in new.pgn troubles.txt console.out; do
+      if [ -e "$work/crlf/$file" ] || [ -e "$work/lf/$file" ]; then
+        if ! cmp "$work/crlf/$file" "$work/lf/$file"; then
+          echo "DIFFERENT: $program LF twin of $(basename "$input") $file"
+          status=1 same=0
+        fi
+      fi
+    done
+    [ "$same" = 1 ] && echo "same: $program LF twin of $(basename "$input")"
   done
 done
 exit $status

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_rewrite.h"
+#include "run_end.h"
 #include "test_files.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// run_rewrite.h: the run driver shared by both programs, the fatal stop, the
-// checked operation and the error report.
+// run_rewrite.h: the run driver shared by both programs: a program is one
+// RewriteConfig handed to RunRewrite.
 #pragma once
 
 #include <cstdint>
@@ -27,23 +27,5 @@ struct RewriteConfig {
 // Runs the program; the process ends with the exit status of the run.
 [[noreturn]] void RunRewrite(const RewriteConfig& config);
 
-// Writes `text` as one console line, checked.
-void ConsoleLine(std::string_view text);
-
-// Writes `message` as one checked console line and ends the run with exit
-// status 0.
-[[noreturn]] void FatalStop(std::string_view message);
-
-// Ends the run with the error report and exit status 1 when an I/O error is
-// pending; otherwise does nothing.
-void CheckIo();
-
 // The path of new.pgn: the input path's directory part, then "new.pgn".
 [[nodiscard]] std::string OutputPath(std::string_view inputPath);
-
-// The message of the error report for a pending I/O error code.
-[[nodiscard]] std::string IoErrorMessage(int code);
-
-// Prepares the process for a run: platform start-up and the out-of-memory
-// report. Each program's main calls it first.
-void StartRun(int argc, char** argv);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "run_rewrite.h"
 #include "tag_line.h"
 #include "utf8.h"
 
@@ -97,28 +96,4 @@ ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& ta
     ++lineNumber;
   }
   return {ConversionLoad::kLoaded, lineNumber};
-}
-
-void LoadConversionTable(ConversionTable& table) {
-  LineReader reader;
-  reader.Open("evfix.txt");
-  if (TakeIoError() != 0) FatalStop("Error reading evfix.txt. Does it exist?");
-
-  const ConversionLoadResult result = ReadConversionLines(reader, table);
-  if (result.outcome == ConversionLoad::kBadLine) {
-    FatalStop("Bad file evfix.txt, line: " + std::to_string(result.lineNumber));
-  }
-  if (result.outcome == ConversionLoad::kTooManyEntries) {
-    FatalStop("Bad file evfix.txt, more than 4000 entries");
-  }
-  if (TakeIoError() != 0) FatalStop("Error reading conversion file");
-
-  // Neither this line nor the close is checked: an error they leave is met
-  // when the driver opens the input database.
-  LineWriter& console = Console();
-  console.Write("The conversion file evfix.txt read, ");
-  console.WriteInteger(table.entryCount());
-  console.Write(" lines.");
-  console.EndLine();
-  reader.Close();
 }

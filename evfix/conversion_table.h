@@ -1,5 +1,7 @@
 // conversion_table.h: the abbreviations of the conversion file evfix.txt with
-// their full source names, in file order, and the loader of that file.
+// their full source names, in file order, and the reading of that file's
+// lines. Neither writes to the console nor stops the run: the program decides
+// what a failed load means.
 #pragma once
 
 #include <cstddef>
@@ -77,7 +79,3 @@ struct ConversionLoadResult {
 // Reads conversion lines from `reader` into `table` until the end or the
 // first line that stops the load. Read errors are left pending.
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table);
-
-// The start of an evfix run: loads evfix.txt from the current directory and
-// reports the entry count, or stops the run with the file's message.
-void LoadConversionTable(ConversionTable& table);

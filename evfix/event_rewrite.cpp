@@ -2,15 +2,16 @@
 // source and composing the new value.
 #include "event_rewrite.h"
 
-#include "run_rewrite.h"
+#include "run_end.h"
 
 namespace {
 
 // Writes one problem line to troubles.txt; a failure ends the run.
-void WriteProblem(LineWriter& log, std::string_view prefix, std::string_view text) {
-  log.Write(prefix);
-  log.Write(text);
-  log.EndLine();
+void WriteProblem(ProblemLog& problems, std::string_view prefix, std::string_view text) {
+  LineWriter& file = *problems.file;
+  file.Write(prefix);
+  file.Write(text);
+  file.EndLine();
   CheckIo();
 }
 
@@ -81,14 +82,15 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   }
 }
 
-void LookupSource(EventRewriter& rewriter, std::string_view source, std::string& fullName) {
+void LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
+                  ProblemLog& problems) {
   fullName.clear();
-  const ConversionEntry* entry = rewriter.table->Find(source);
+  const ConversionEntry* entry = table.Find(source);
   if (entry != nullptr) fullName = entry->FullName();
   if (fullName.empty()) {
     fullName = source;
-    ++rewriter.unknownCount;
-    WriteProblem(*rewriter.problemLog, "unknown: ", source);
+    ++problems.unknownCount;
+    WriteProblem(problems, "unknown: ", source);
   }
 }
 
@@ -108,11 +110,11 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
   SplitTagLine(line, rewriter.cursor);
   ClassifyEventWords(rewriter.cursor, rewriter.parts);
-  LookupSource(rewriter, rewriter.parts.source, rewriter.fullName);
+  LookupSource(*rewriter.table, rewriter.parts.source, rewriter.fullName, rewriter.problems);
   ComposeEventValue(rewriter.fullName, rewriter.parts, rewriter.value);
   RebuildTagLine(line, rewriter.value);
   if (line.size() > kLongLineLimit) {
-    ++rewriter.longCount;
-    WriteProblem(*rewriter.problemLog, "to long: ", line);
+    ++rewriter.problems.longCount;
+    WriteProblem(rewriter.problems, "to long: ", line);
   }
 }

@@ -23,12 +23,18 @@ struct EventParts {
 // A rebuilt Event line longer than this is reported.
 inline constexpr std::size_t kLongLineLimit = 50;
 
+// troubles.txt and the counts of the problems listed in it. Every problem
+// line is written checked: a failed write ends the run with the error report.
+struct ProblemLog {
+  LineWriter* file = nullptr;
+  std::int64_t unknownCount = 0;
+  std::int64_t longCount = 0;
+};
+
 // Everything the Event rewriting reads and keeps during a run.
 struct EventRewriter {
   const ConversionTable* table = nullptr;
-  LineWriter* problemLog = nullptr;  // troubles.txt
-  std::int64_t unknownCount = 0;
-  std::int64_t longCount = 0;
+  ProblemLog problems;
   // Working storage, refilled for every Event line.
   WordCursor cursor;
   EventParts parts;
@@ -39,9 +45,11 @@ struct EventRewriter {
 // Sorts the words of the cursor's value into `parts`, draining the cursor.
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts);
 
-// The full name for `source`; when it is not converted, the source itself,
-// counted in unknownCount and listed as an "unknown: " line (checked).
-void LookupSource(EventRewriter& rewriter, std::string_view source, std::string& fullName);
+// The full name for `source` from `table`; when it is not converted, the
+// source itself, counted in the problem log and listed there as an
+// "unknown: " line.
+void LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
+                  ProblemLog& problems);
 
 // Full name, suffix, then award and remarks each after one space.
 void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value);

@@ -18,7 +18,7 @@ class EventRun {
     problemLog.Create(problemPath());
     EXPECT_EQ(0, TakeIoError());
     rewriter.table = &table;
-    rewriter.problemLog = &problemLog;
+    rewriter.problems.file = &problemLog;
   }
 
   std::string Rewrite(const std::string& line) {
@@ -81,8 +81,8 @@ TEST(RewriteEventLine, TheWorkedExamples) {
     EventRun run = WorkedExampleRun();
     EXPECT_EQ("[Event \"" + c.want + "\"]", run.Rewrite("[Event \"" + c.value + "\"]"));
     EXPECT_EQ(c.problems, run.Problems());
-    EXPECT_EQ(c.problems.find("unknown") == 0 ? 1 : 0, run.rewriter.unknownCount);
-    EXPECT_EQ(c.problems.find("to long") == 0 ? 1 : 0, run.rewriter.longCount);
+    EXPECT_EQ(c.problems.find("unknown") == 0 ? 1 : 0, run.rewriter.problems.unknownCount);
+    EXPECT_EQ(c.problems.find("to long") == 0 ? 1 : 0, run.rewriter.problems.longCount);
   }
 }
 
@@ -179,8 +179,8 @@ TEST(RewriteEventLine, LongLineLimitCountsTheWholeLine) {
   EXPECT_EQ("unknown: " + nnn40 + "\r\nunknown: " + nnn40 + "n\r\nto long: " + fiftyOne +
                 "\r\nto long: [Eventful and long head of a line \"Example Chess Review\"]\r\n",
             run.Problems());
-  EXPECT_EQ(2, run.rewriter.unknownCount);
-  EXPECT_EQ(2, run.rewriter.longCount);
+  EXPECT_EQ(2, run.rewriter.problems.unknownCount);
+  EXPECT_EQ(2, run.rewriter.problems.longCount);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // main.cpp: Evfix, the source-name converter: the shared driver configured
 // for "[Event " lines, with the conversion table loaded at the start and the
 // problem file troubles.txt open while the lines are converted.
+#include <string>
 #include <string_view>
 
 #include "conversion_table.h"
 #include "event_rewrite.h"
 #include "line_file.h"
+#include "run_end.h"
 #include "run_rewrite.h"
 #include "version.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 struct EvfixProgram {
   ConversionTable table;
-  LineWriter problemLog;
+  LineWriter problemFile;
   EventRewriter rewriter;
 };
 
@@ -22,13 +24,39 @@ EvfixProgram& Program() {
   return program;
 }
 
+// The start of a run: loads evfix.txt from the current directory and reports
+// the entry count, or stops the run with the file's message.
+void LoadConversionTable(ConversionTable& table) {
+  LineReader reader;
+  reader.Open("evfix.txt");
+  if (TakeIoError() != 0) FatalStop("Error reading evfix.txt. Does it exist?");
+
+  const ConversionLoadResult result = ReadConversionLines(reader, table);
+  if (result.outcome == ConversionLoad::kBadLine) {
+    FatalStop("Bad file evfix.txt, line: " + std::to_string(result.lineNumber));
+  }
+  if (result.outcome == ConversionLoad::kTooManyEntries) {
+    FatalStop("Bad file evfix.txt, more than 4000 entries");
+  }
+  if (TakeIoError() != 0) FatalStop("Error reading conversion file");
+
+  // Neither this line nor the close is checked: an error they leave is met
+  // when the driver opens the input database.
+  LineWriter& console = Console();
+  console.Write("The conversion file evfix.txt read, ");
+  console.WriteInteger(table.entryCount());
+  console.Write(" lines.");
+  console.EndLine();
+  reader.Close();
+}
+
 void OpenProblemLog() {
-  Program().problemLog.Create("troubles.txt");
+  Program().problemFile.Create("troubles.txt");
   if (TakeIoError() != 0) FatalStop("Cannot create troubles.txt.");
 }
 
 void CloseProblemLog() {
-  Program().problemLog.Close();
+  Program().problemFile.Close();
   CheckIo();
 }
 
@@ -41,10 +69,10 @@ void PrintCount(std::string_view label, std::int64_t count) {
 }
 
 void PrintProblemSummary() {
-  const EventRewriter& rewriter = Program().rewriter;
-  PrintCount("Not converted sources: ", rewriter.unknownCount);
-  PrintCount("Long sources: ", rewriter.longCount);
-  if (rewriter.unknownCount > 0 || rewriter.longCount > 0) {
+  const ProblemLog& problems = Program().rewriter.problems;
+  PrintCount("Not converted sources: ", problems.unknownCount);
+  PrintCount("Long sources: ", problems.longCount);
+  if (problems.unknownCount > 0 || problems.longCount > 0) {
     ConsoleLine("There are some problems, read the troubles.txt file.");
   }
 }
@@ -55,7 +83,7 @@ int main(int argc, char** argv) {
   StartRun(argc, argv);
   EvfixProgram& program = Program();
   program.rewriter.table = &program.table;
-  program.rewriter.problemLog = &program.problemLog;
+  program.rewriter.problems.file = &program.problemFile;
 
   static constexpr std::string_view kUsage[] = {
       "using: Evfix <input PGN name>",

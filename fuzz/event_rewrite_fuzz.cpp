@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(TakeIoError() == 0);
   EventRewriter rewriter;
   rewriter.table = &table;
-  rewriter.problemLog = &problemLog;
+  rewriter.problems.file = &problemLog;
 
   std::string line = original;
   RewriteEventLine(line, rewriter);
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string problems;
   if (!converted) problems += "unknown: " + parts.source + "\r\n";
   if (line.size() > 50) problems += "to long: " + line + "\r\n";
-  FUZZ_CHECK(rewriter.unknownCount == (converted ? 0 : 1));
-  FUZZ_CHECK(rewriter.longCount == (line.size() > 50 ? 1 : 0));
+  FUZZ_CHECK(rewriter.problems.unknownCount == (converted ? 0 : 1));
+  FUZZ_CHECK(rewriter.problems.longCount == (line.size() > 50 ? 1 : 0));
   FUZZ_CHECK(ReadWholeFile(problemPath) == problems);
   return 0;
 }

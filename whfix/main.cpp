@@ -2,6 +2,7 @@
 // "[White " lines.
 #include <string_view>
 
+#include "run_end.h"
 #include "run_rewrite.h"
 #include "version.h"
 #include "white_rewrite.h"

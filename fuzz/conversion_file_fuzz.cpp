@@ -1,7 +1,8 @@
 // conversion_file_fuzz.cpp: the conversion-file loader on arbitrary files,
 // against the rules written out plainly: comments hold "/*", an entry has its
 // first space within its first five bytes, anything else is a bad line; the
-// fields are trimmed and cut to 4 and 150 bytes.
+// fields are trimmed and cut to 4 and 150 bytes, the full name never inside a
+// well-formed UTF-8 multi-byte sequence.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,24 @@
 
 #include "conversion_table.h"
 #include "fuzz_support.h"
+
+namespace {
+
+// The first `limit` bytes at most, walking whole characters: a well-formed
+// UTF-8 multi-byte sequence, or else one byte.
+std::string CutWholeCharacters(const std::string& text, std::size_t limit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t n = 2;
+    while (n <= 4 && ReferenceCodePoint(std::string_view(text).substr(at), n) < 0) ++n;
+    if (n > 4) n = 1;
+    if (at + n > limit) break;
+    at += n;
+  }
+  return text.substr(0, at);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -41,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     entries.push_back({ReferenceTrim(line.substr(0, space)),
-                       ReferenceTrim(line.substr(space + 1)).substr(0, 150)});
+                       CutWholeCharacters(ReferenceTrim(line.substr(space + 1)), 150)});
     ++n;
   }
   FUZZ_CHECK(result.outcome == outcome);

@@ -77,6 +77,49 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
+// The code point of the `n`-byte UTF-8 sequence at `bytes` (2 to 4 bytes),
+// or -1 when those bytes are no well-formed sequence: the lead and
+// continuation bit patterns, the shortest form, no surrogate, at most U+10FFFF.
+inline long ReferenceCodePoint(std::string_view bytes, std::size_t n) {
+  if (bytes.size() < n) return -1;
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  static constexpr unsigned char kLeadMask[] = {0, 0, 0xE0, 0xF0, 0xF8};
+  static constexpr unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  static constexpr long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if ((b(0) & kLeadMask[n]) != kLeadBits[n]) return -1;
+  long code = b(0) & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (b(i) & 0x3F);
+  }
+  if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+  return code;
+}
+
+// How many bytes the last character of `word` takes: the well-formed UTF-8
+// multi-byte sequence that ends it, or its last byte.
+inline std::size_t ReferenceLastCharacterLength(std::string_view word) {
+  for (std::size_t n = 2; n <= 4 && n <= word.size(); ++n) {
+    if (ReferenceCodePoint(word.substr(word.size() - n), n) >= 0) return n;
+  }
+  return 1;
+}
+
+// Whether `text` is valid UTF-8 throughout.
+inline bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = 2;
+    while (n <= 4 && ReferenceCodePoint(text.substr(i), n) < 0) ++n;
+    if (n > 4) return false;
+    i += n;
+  }
+  return true;
+}
+
 // TrimBlanks by the rule: bytes 0 to 32 go at both ends.
 inline std::string ReferenceTrim(std::string_view text) {
   std::size_t first = 0;

@@ -66,13 +66,32 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   return ReadWholeFile(out);
 }
 
-// A file of CR LF lines, each one read as written.
+// A file of CR LF lines, each one read as written: its first line end is
+// a CR LF, so a lone LF later on is a byte of its line.
 bool IsCrLfFile(const std::string& bytes) {
   if (bytes.find('\x1a') != std::string::npos) return false;
+  const std::size_t firstEnd = bytes.find_first_of("\r\n");
+  if (firstEnd != std::string::npos && bytes[firstEnd] == '\n') return false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
   }
   return bytes.empty() || (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0);
+}
+
+// A file of lines that each end in a lone LF.
+bool IsLfFile(const std::string& bytes) {
+  return bytes.find_first_of(std::string("\r\x1a", 2)) == std::string::npos && !bytes.empty() &&
+         bytes.back() == '\n';
+}
+
+// The bytes with every LF made CR LF.
+std::string WithCrLf(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -98,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : lines) expected += line + "\r\n";
   FUZZ_CHECK(written == expected);
   if (IsCrLfFile(bytes)) FUZZ_CHECK(written == bytes);
+  if (IsLfFile(bytes)) FUZZ_CHECK(written == WithCrLf(bytes));
 
   // Re-splitting what was written gives the same lines.
   FUZZ_CHECK(ReadAllLines(out, readSize) == lines);

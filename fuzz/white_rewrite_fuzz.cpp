@@ -1,5 +1,6 @@
 // white_rewrite_fuzz.cpp: RewriteWhiteLine on arbitrary lines, against the
-// regrouping rules written out plainly.
+// regrouping rules written out plainly. A value that is valid UTF-8 must come
+// out valid UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +22,8 @@ std::string ReferenceValue(const std::string& value) {
     } else if (i == 1) {
       initials = w;
     } else {
-      // The last byte and the run of capitals A-Z right before it.
-      std::size_t k = w.size();
+      // The last character and the run of capitals A-Z right before it.
+      std::size_t k = w.size() - ReferenceLastCharacterLength(w) + 1;
       while (k > 1 && w[k - 2] >= 'A' && w[k - 2] <= 'Z') --k;
       surnames += "_" + w.substr(0, k - 1);
       initials += "_" + w.substr(k - 1);
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReferenceSplit split = SplitByRule(original);
   const std::string value = ReferenceValue(split.value);
   FUZZ_CHECK(line == split.head + "\"" + value + "\"]");
+  if (IsValidUtf8(split.value)) FUZZ_CHECK(IsValidUtf8(value));
 
   // A value already in the form "S, I", with no blank but that one space
   // and I not empty, comes back unchanged.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds evfix and whfix alone (no tests, so no GoogleTest) in build-example/
 # and runs each on a copy of the example database there, so the source tree
-# stays as it is. Needs cmake and a C++ compiler.
+# stays as it is. Needs cmake, make and a C++ compiler.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-example"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 
 need=()
-for pkg in dpkg-dev lintian mandoc man-db groff-base gzip; do
+for pkg in dpkg-dev lintian mandoc man-db groff-base gzip unzip; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -58,7 +58,8 @@ grep -v '^running with root privileges' <<<"$report" || true
 echo "== the .tar.gz (at ${SECONDS}s)"
 listing=$(tar tzf "$tgz")
 for file in bin/evfix bin/whfix share/man/man1/evfix.1 share/man/man1/whfix.1 \
-            share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt; do
+            share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt \
+            share/doc/velmora-tools/examples/studies.pgn; do
   grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
 done
 
@@ -91,6 +92,43 @@ for program in evfix whfix; do
   grep -q "^${program^} $version " "$scratch/installed-$program/console.txt" \
     || fail "$program title line lacks version $version"
 done
+cat "$scratch/built-evfix/console.txt" "$scratch/built-whfix/console.txt" > "$scratch/built-both.txt"
+
+# block FILE LANGUAGE N: the lines of the Nth fenced block of that language.
+block() {
+  tr -d '\r' < "$1" | awk -v fence='```'"$2" -v n="$3" '
+    $0 == "```" && inside { inside = 0; next }
+    $0 == fence { count++; inside = (count == n); next }
+    inside { print }'
+}
+
+# guide_run NAME DIR COMMANDS: runs a guide's commands with sh in DIR, where
+# they make velmora-example/ and convert the example in it; the files and
+# the console must be those of the build tree's programs.
+guide_run() {
+  local name=$1 dir=$2 commands=$3
+  [ -n "$commands" ] || fail "$name: no commands found"
+  (cd "$dir" && sh -e -c "$commands" > "$dir/guide-console.txt") \
+    || fail "$name: the commands failed: $commands"
+  local work="$dir/velmora-example"
+  cmp "$work/new.pgn" "$scratch/built-whfix/new.pgn" || fail "$name: another new.pgn"
+  cmp "$work/troubles.txt" "$scratch/built-evfix/troubles.txt" || fail "$name: another troubles.txt"
+  cmp "$dir/guide-console.txt" "$scratch/built-both.txt" || fail "$name: another console"
+  cmp -s "$work/studies.pgn" "$examples/studies.pgn" || fail "$name: the example was changed"
+}
+
+echo "== the installed README's own commands (at ${SECONDS}s)"
+guide="$usr/share/doc/velmora-tools/README.md"
+head -n 12 "$guide" | grep -q 'examples/run.sh' && fail "the installed README begins with the source tree's commands"
+# The .deb's commands, with the scratch root in place of / (no real install).
+mkdir "$scratch/deb-guide"
+guide_run ".deb guide" "$scratch/deb-guide" \
+  "PATH=$usr/bin:\$PATH; $(block "$guide" sh 1 | sed "s|/usr/share/|$usr/share/|g")"
+# The .tar.gz's commands, literally, beside the unpacked archive.
+mkdir "$scratch/tgz-guide"
+tar xzf "$tgz" -C "$scratch/tgz-guide"
+guide_run ".tar.gz guide" "$scratch/tgz-guide" \
+  "$(block "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools/README.md" sh 2)"
 
 echo "== man -l on the installed pages (at ${SECONDS}s)"
 for program in evfix whfix; do
@@ -113,9 +151,20 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   zip=build-pkg-win/velmora-tools-${version}-win64.zip
   [ -f "$zip" ] || fail "no $zip"
   ls -l "$zip"
-  listing=$(unzip -Z1 "$zip")
-  for file in evfix.exe whfix.exe README.md examples/studies.pgn examples/evfix.txt; do
-    grep -qx "velmora-tools-${version}-win64/$file" <<<"$listing" || fail "$zip lacks $file"
+  # One folder that converts its example in place.
+  want=$(printf "velmora-tools-${version}-win64/%s\n" README.txt copyright.txt evfix.exe \
+         evfix.html evfix.txt studies.pgn whfix.exe whfix.html | sort)
+  [ "$(unzip -Z1 "$zip" | sort)" = "$want" ] || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+  unzip -q "$zip" -d "$scratch/zip"
+  folder="$scratch/zip/velmora-tools-${version}-win64"
+  for file in README.txt copyright.txt evfix.html evfix.txt studies.pgn whfix.html; do
+    # Every LF in a text file of the zip ends a CR LF.
+    [ "$(tr -cd '\n' < "$folder/$file" | wc -c)" = "$(grep -c $'\r$' "$folder/$file")" ] \
+      || fail "$file in the zip has line ends other than CR LF"
+  done
+  for program in evfix whfix; do
+    grep -q "SYNOPSIS" "$folder/$program.html" || fail "$program.html lacks its SYNOPSIS"
+    grep -q "velmora-tools $version" "$folder/$program.html" || fail "$program.html lacks version $version"
   done
   # Nothing but the system's own DLLs: the zip ships no runtime beside them.
   for program in evfix whfix; do
@@ -124,22 +173,24 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
            | grep -v -x -e kernel32.dll -e msvcrt.dll -e 'api-ms-win-.*' || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
-  # Under Wine, the unpacked programs must do what the Linux build does.
+  # Under Wine, the commands of README.txt typed in the unpacked folder must
+  # convert the example as the Linux build does.
   if command -v wine >/dev/null; then
-    unzip -q "$zip" -d "$scratch/zip"
-    folder="$scratch/zip/velmora-tools-${version}-win64"
-    for program in evfix whfix; do
-      dir="$scratch/zip-$program"
-      mkdir "$dir"
-      cp "$folder/examples/studies.pgn" "$folder/examples/evfix.txt" "$dir/"
-      (cd "$dir" && WINEPREFIX="$scratch/wine" WINEDEBUG=-all \
-         wine "$folder/$program.exe" studies.pgn > console.txt 2>/dev/null) \
-        || fail "$program.exe under Wine: exit status $?"
-      for file in new.pgn console.txt $([ $program = evfix ] && echo troubles.txt); do
-        cmp "$dir/$file" "$scratch/built-$program/$file" \
-          || fail "zipped $program.exe gives another $file than the Linux build"
+    commands=$(block "$folder/README.txt" bat 1)
+    [ -n "$commands" ] || fail "README.txt shows no commands"
+    while read -r program argument; do
+      [ "$argument" = studies.pgn ] || fail "README.txt command not understood: $program $argument"
+      base=${program%.exe}
+      (cd "$folder" && WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+         wine "$program" "$argument" < /dev/null > console.txt 2>/dev/null) \
+        || fail "$program under Wine: exit status $?"
+      for file in new.pgn console.txt $([ "$base" = evfix ] && echo troubles.txt); do
+        cmp "$folder/$file" "$scratch/built-$base/$file" \
+          || fail "$program in the unpacked zip gives another $file than the Linux build"
       done
-    done
+      cmp -s "$folder/studies.pgn" "$examples/studies.pgn" || fail "$program changed the example"
+      echo "unpacked zip: $program $argument converts the example"
+    done <<<"$commands"
     # End the wine processes of this private prefix before it is removed.
     WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true
   else

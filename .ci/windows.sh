@@ -1,13 +1,14 @@
 #!/bin/bash
 # CI for the Windows programs: cross-build evfix.exe and whfix.exe with
 # MinGW-w64 and run the Wine end-to-end tests, which compare them with the
-# Linux programs. Ends with the tests' line "N passed, N failed".
+# Linux programs. Ends with the tests' line "N passed, N failed". A Windows
+# build also makes the HTML manual pages, with mandoc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 
 need=()
-for pkg in cmake g++ g++-mingw-w64-x86-64-posix wine wine64; do
+for pkg in cmake g++ g++-mingw-w64-x86-64-posix wine wine64 mandoc; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,23 +1,28 @@
 #!/bin/sh
-# Builds both programs and runs them on the example database in build/example,
-# so the source tree stays as it is.
+# Builds evfix and whfix alone (no tests, so no GoogleTest) in build-example/
+# and runs each on a copy of the example database there, so the source tree
+# stays as it is. Needs cmake, make and a C++ compiler.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$top" -B "$top/build" >/dev/null
-cmake --build "$top/build" -j2 --target whfix evfix >/dev/null
-work="$top/build/example"
+build="$top/build-example"
+echo "building evfix and whfix in $build ..."
+cmake -S "$top" -B "$build" -DVELMORA_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 >/dev/null
+work="$build/example"
 rm -rf "$work" && mkdir -p "$work"
-cp "$top/examples/studies.pgn" "$work/"
+cp "$top/examples/studies.pgn" "$top/examples/evfix.txt" "$work/"
 cd "$work"
-cp "$top/examples/evfix.txt" .
-for program in whfix evfix; do
+echo "working directory: $work"
+echo
+for program in evfix whfix; do
   echo "\$ $program studies.pgn"
-  "$top/build/$program" studies.pgn | tr -d '\r'
+  # The programs end their console lines in CR LF; a terminal needs only LF.
+  "$build/$program" studies.pgn | tr -d '\r'
   mv new.pgn "$program-new.pgn"
-  echo "-> $work/$program-new.pgn"
+  echo "-> new.pgn, renamed $work/$program-new.pgn"
+  if [ "$program" = evfix ]; then
+    echo "-> $work/troubles.txt, its first lines:"
+    head -n 4 troubles.txt | tr -d '\r'
+  fi
   echo
 done
-if [ -f troubles.txt ]; then
-  echo "troubles.txt:"
-  tr -d '\r' < troubles.txt
-fi

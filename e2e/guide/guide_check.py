@@ -53,7 +53,8 @@ def read_bytes(path, limit=-1):
 
 def lines_of(data):
     """The lines of a file the programs wrote: every line ends in CR LF."""
-    text = data.decode("latin-1")
+    # As the guide is read: UTF-8, any other byte kept apart.
+    text = data.decode("utf-8", errors="surrogateescape")
     assert text == "" or text.endswith("\r\n"), "a written file must end in CR LF"
     return text[:-2].split("\r\n") if text else []
 
@@ -201,7 +202,7 @@ def check_examples(source_dir, programs):
         # whfix may be run again on its own output; the guide says so.
         again = os.path.join(work, "whfix-again")
         os.mkdir(again)
-        first = "\r\n".join(runs.output["whfix"]).encode("latin-1") + b"\r\n"
+        first = "\r\n".join(runs.output["whfix"]).encode("utf-8", errors="surrogateescape") + b"\r\n"
         with open(os.path.join(again, "first.pgn"), "wb") as f:
             f.write(first)
         status, _ = run(programs["whfix"], "first.pgn", again)

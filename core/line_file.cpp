@@ -226,28 +226,24 @@ void LineWriter::Write(std::string_view bytes) {
 }
 
 void LineWriter::WriteEndingInCrLf(std::string_view lines) {
+  // The block copy may write up to this much past what it copies.
+  constexpr std::size_t kSlack = 128;
   char before = 0;  // the lines begin at a line start
-  std::size_t from = 0;
-  const std::size_t size = lines.size();
-  while (from < size) {
-    // Blocks at a time, as long as they fit well inside the buffer.
-    from = CopyAddingCr(lines.data(), from, size, buffer.get(), fill, bufferSize, before);
-    if (from == size) break;
-    if (fill + 2 * (size - from) < bufferSize) {
-      // The last few bytes, which cannot fill the buffer.
-      char* out = buffer.get() + fill;
-      for (; from < size; ++from) {
-        const char c = lines[from];
-        if (c == kLf && before != kCr) *out++ = kCr;
-        *out++ = c;
-        before = c;
-      }
-      fill = static_cast<std::size_t>(out - buffer.get());
-      break;
+  while (!lines.empty()) {
+    const std::size_t room = bufferSize - fill;
+    if (room > kSlack + 2) {
+      // As much as surely fits without filling the buffer, in blocks.
+      const std::size_t most = (room - kSlack - 1) / 2;
+      const std::size_t take = lines.size() < most ? lines.size() : most;
+      fill += CopyAddingCr(lines.data(), take, buffer.get() + fill, before);
+      before = lines[take - 1];
+      lines.remove_prefix(take);
+      continue;
     }
     // Near the end of the buffer, one byte at a time, so that it is handed
     // over exactly when it is full.
-    const char c = lines[from++];
+    const char c = lines.front();
+    lines.remove_prefix(1);
     if (c == kLf && before != kCr) Put(kCr);
     Put(c);
     before = c;

@@ -4,6 +4,7 @@
 // file; elsewhere it goes from line end to line end.
 #include "line_scan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -92,6 +93,117 @@ __attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, s
 
 #endif
 
+std::size_t CopyAddingCrByBytes(const char* in, std::size_t size, char* out, char before) {
+  char* put = out;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    if (c == kLf && before != kCr) *put++ = kCr;
+    *put++ = c;
+    before = c;
+  }
+  return static_cast<std::size_t>(put - out);
+}
+
+// One block of up to kWidth bytes (`length`), stored whole; each CR that
+// goes in moves the rest of the block one place along, by storing it again
+// from its LF on. So a block reads up to 2 * kWidth - 1 bytes from `source`
+// and writes up to 3 * kWidth - 1 bytes from `out + put`. Inlined into each
+// caller, so that the vector steps take the caller's instruction set.
+template <typename Ops>
+__attribute__((always_inline)) inline void CopyBlockAddingCr(const char* source,
+                                                             std::size_t length, char* out,
+                                                             std::size_t& put, char& before) {
+  char* const target = out + put;
+  std::uint64_t lfs = Ops::CopyBlock(source, target);
+  std::size_t added = 0;
+  while (lfs != 0) {
+    const unsigned k = static_cast<unsigned>(__builtin_ctzll(lfs));
+    lfs &= lfs - 1;
+    if (k >= length) break;  // padding after the input's end
+    if ((k == 0 ? before : source[k - 1]) == kCr) continue;
+    target[k + added] = kCr;
+    ++added;
+    Ops::CopyBlock(source + k, target + k + added);
+  }
+  before = source[length - 1];
+  put += length + added;
+}
+
+// The copy in blocks; the last ones run over a zero-padded copy of the
+// input's end, so that no block reads past it.
+template <typename Ops>
+__attribute__((always_inline)) inline std::size_t CopyAddingCrInBlocks(const char* in,
+                                                                       std::size_t size,
+                                                                       char* out, char before) {
+  constexpr std::size_t kWidth = Ops::kWidth;
+  std::size_t from = 0;
+  std::size_t put = 0;
+  for (; from + 2 * kWidth <= size; from += kWidth) {
+    CopyBlockAddingCr<Ops>(in + from, kWidth, out, put, before);
+  }
+  alignas(64) char tail[4 * kWidth] = {};
+  std::memcpy(tail, in + from, size - from);
+  for (std::size_t at = 0; from + at < size; at += kWidth) {
+    const std::size_t left = size - from - at;
+    CopyBlockAddingCr<Ops>(tail + at, left < kWidth ? left : kWidth, out, put, before);
+  }
+  return put;
+}
+
+#if defined(__SSE2__)
+
+struct Sse2Block {
+  static constexpr std::size_t kWidth = 16;
+  // Copies 16 bytes; gives the positions of their LFs as bits.
+  static std::uint64_t CopyBlock(const char* source, char* target) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), bytes);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLf))));
+  }
+};
+
+std::size_t CopyAddingCrSse2(const char* in, std::size_t size, char* out, char before) {
+  return CopyAddingCrInBlocks<Sse2Block>(in, size, out, before);
+}
+
+#endif
+
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+
+struct Avx2Block {
+  static constexpr std::size_t kWidth = 32;
+  __attribute__((target("avx2"))) static std::uint64_t CopyBlock(const char* source,
+                                                                  char* target) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), bytes);
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLf))));
+  }
+};
+
+__attribute__((target("avx2"))) std::size_t CopyAddingCrAvx2(const char* in, std::size_t size,
+                                                             char* out, char before) {
+  return CopyAddingCrInBlocks<Avx2Block>(in, size, out, before);
+}
+
+#endif
+
+using CrCopyFunction = std::size_t (*)(const char*, std::size_t, char*, char);
+
+CrCopyFunction BestCrCopy() {
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return CopyAddingCrAvx2;
+#endif
+#if defined(__SSE2__)
+  return CopyAddingCrSse2;
+#else
+  return CopyAddingCrByBytes;
+#endif
+}
+
+const CrCopyFunction bestCrCopy = BestCrCopy();
+
 using Search = std::size_t (*)(const char*, std::size_t, std::size_t, char, char);
 
 // The fastest search this processor runs, chosen once.
@@ -131,44 +243,19 @@ std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit, 
   return bestSearch(bytes, from, limit, first, second);
 }
 
-std::size_t CopyAddingCr(const char* in, std::size_t from, std::size_t size, char* out,
-                         std::size_t& at, std::size_t outLimit, char& before) {
+std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before) {
+  return bestCrCopy(in, size, out, before);
+}
+
+std::vector<CrCopy> CrCopies() {
+  std::vector<CrCopy> copies = {{"by bytes", CopyAddingCrByBytes}};
 #if defined(__SSE2__)
-  // Locals, not the references: every byte stored through `out` could
-  // otherwise change them, and they would be read again at every step.
-  std::size_t next = from;
-  std::size_t put = at;
-  char last = before;
-  const __m128i lf = _mm_set1_epi8(kLf);
-  // Each step reads bytes next to next + 30 and writes at most 47 bytes.
-  while (next + 32 <= size && put + 64 <= outLimit) {
-    const char* const source = in + next;
-    char* const target = out + put;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), block);
-    std::size_t added = 0;
-    while (lfs != 0) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctz(lfs));
-      lfs &= lfs - 1;
-      if ((k == 0 ? last : source[k - 1]) == kCr) continue;
-      // The CR goes in, and the block from its LF on moves one place along.
-      target[k + added] = kCr;
-      ++added;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k + added),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k)));
-    }
-    last = source[15];
-    next += 16;
-    put += 16 + added;
-  }
-  at = put;
-  before = last;
-  return next;
-#else
-  (void)in, (void)size, (void)out, (void)at, (void)outLimit, (void)before;
-  return from;
+  copies.push_back({"SSE2", CopyAddingCrSse2});
 #endif
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  if (__builtin_cpu_supports("avx2")) copies.push_back({"AVX2", CopyAddingCrAvx2});
+#endif
+  return copies;
 }
 
 std::vector<RunStopSearch> RunStopSearches() {

@@ -29,12 +29,16 @@ struct RunStopSearch {
 };
 [[nodiscard]] std::vector<RunStopSearch> RunStopSearches();
 
-// Copies `in` from `from` to `out` from `at`, putting a CR before every LF
-// whose byte before (`before` for the first) is no CR, in steps of 16 bytes,
-// for as long as a step leaves 16 bytes of `in` after it and 64 bytes of
-// `out` before `outLimit`; bytes of `out` past the copy may be overwritten.
-// Gives the new `from`, and moves `at` and `before` on. The caller copies the
-// rest byte by byte. Where there are no vector instructions it copies nothing.
-[[nodiscard]] std::size_t CopyAddingCr(const char* in, std::size_t from, std::size_t size,
-                                       char* out, std::size_t& at, std::size_t outLimit,
-                                       char& before);
+// Copies the `size` bytes of `in` to `out`, putting a CR before every LF
+// whose byte before (`before` for the first) is no CR; gives the number of
+// bytes written. `out` must have room for 2 * size + 128 bytes: the bytes
+// after the copy may be overwritten.
+[[nodiscard]] std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before);
+
+// Every copy that this build and processor offer, the byte-by-byte one
+// first, so that tests can hold them against each other.
+struct CrCopy {
+  const char* name;
+  std::size_t (*copy)(const char* in, std::size_t size, char* out, char before);
+};
+[[nodiscard]] std::vector<CrCopy> CrCopies();

@@ -70,30 +70,22 @@ std::string AddCrByTheRule(const std::string& in, char before) {
   return out;
 }
 
-TEST(CopyAddingCr, CopiesAsTheRuleDoesAndStopsInTime) {
-  const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n'};
+TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
+  const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n', 'z', 'w'};
   std::mt19937 random(2);
-  for (int round = 0; round < 2000; ++round) {
+  const std::vector<CrCopy> copies = CrCopies();
+  EXPECT_GE(copies.size(), 1u);
+  for (int round = 0; round < 3000; ++round) {
     std::string in(random() % 300, 'x');
     for (char& c : in) c = alphabet[random() % sizeof alphabet];
-    std::size_t from = random() % 20;
-    if (from > in.size()) from = 0;
     const char before = random() % 2 ? '\r' : 'x';
-    const std::size_t outLimit = random() % 700;
-    std::string out(outLimit + 64, '#');
-    std::size_t at = std::min<std::size_t>(random() % 5, outLimit);
-    const std::size_t startAt = at;
-    char after = before;
-    const std::size_t stop = CopyAddingCr(in.data(), from, in.size(), out.data(), at, outLimit, after);
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    ASSERT_GE(stop, from);
-    ASSERT_LE(stop, in.size());
-    const std::string done = in.substr(from, stop - from);
-    EXPECT_EQ(AddCrByTheRule(done, before), out.substr(startAt, at - startAt));
-    EXPECT_EQ(done.empty() ? before : done.back(), after);
-    // It leaves at most what a careful byte-by-byte tail must do.
-    EXPECT_TRUE(stop + 32 > in.size() || at + 64 > outLimit);
-    EXPECT_LE(at, outLimit);
+    const std::string want = AddCrByTheRule(in, before);
+    for (const CrCopy& copy : copies) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " " << copy.name);
+      std::string out(2 * in.size() + 128, '#');
+      const std::size_t written = copy.copy(in.data(), in.size(), out.data(), before);
+      EXPECT_EQ(want, out.substr(0, written));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # bench/run.sh: times evfix and whfix on generated study databases against
-# `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
+# `dd bs=256K` (one read and one write per buffer of the programs' size: the
+# least a program must spend), `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
 # CR LF into CR LF) and plain awk versions of the two rewrites, and prints a
 # table of median times, MB/s and ratios; both programs also run on an LF
 # twin of the database. With --memory it also measures peak
@@ -103,6 +104,7 @@ cd "$dir/main"
 for round in $(seq 0 "$runs"); do
   [ "$round" = 0 ] && [ "$warmup" = 0 ] && continue
   hyperfine --style none -S bash --runs 1 --export-json "$dir/round$round.json" \
+    -n dd "dd if=db.pgn of=dd.out bs=256K status=none" \
     -n cat "cat db.pgn > cat.out" \
     -n floor "'$tools/floor' db.pgn floor.out" \
     -n evfix "'$evfix' db.pgn > evfix.console" \
@@ -132,17 +134,23 @@ for path in sys.argv[2:]:
         cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
 median = {name: statistics.median(times) for name, times in wall.items()}
 cpuMedian = {name: statistics.median(times) for name, times in cpu.items()}
+user = {}
+for path in sys.argv[2:]:
+    for r in json.load(open(path))["results"]:
+        user.setdefault(r["command"], []).append(r["user"])
+userMedian = {name: statistics.median(times) for name, times in user.items()}
 # Wall time is what a user waits for; CPU time (user + sys) moves less when
 # other work shares the machine.
-print(f"{'command':<18} {'median ms':>9} {'MB/s':>6} {'x cat':>6} {'x floor':>7} "
-      f"{'cpu ms':>7} {'cpu x cat':>9} {'cpu x floor':>11}")
+print(f"{'command':<18} {'median ms':>9} {'MB/s':>6} {'x dd':>6} {'x cat':>6} {'x floor':>7} "
+      f"{'cpu ms':>7} {'cpu x dd':>8}")
 for name, t in median.items():
     c = cpuMedian[name]
-    print(f"{name:<18} {t*1000:9.1f} {megabytes/t:6.0f} {t/median['cat']:6.2f} "
-          f"{t/median['floor']:7.2f} {c*1000:7.1f} {c/cpuMedian['cat']:9.2f} "
-          f"{c/cpuMedian['floor']:11.2f}")
+    print(f"{name:<18} {t*1000:9.1f} {megabytes/t:6.0f} {t/median['dd']:6.2f} {t/median['cat']:6.2f} "
+          f"{t/median['floor']:7.2f} {c*1000:7.1f} {c/cpuMedian['dd']:8.2f}")
 ratio = cpuMedian["evfix"] / cpuMedian["evfix, 10 entries"]
 print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: {ratio:.3f}")
+ratio = userMedian["evfix"] / userMedian["evfix, 10 entries"]
+print(f"evfix user time (median), 4000 over 10 entries: {ratio:.3f}")
 for name in ("evfix", "whfix"):
     print(f"{name} on the LF twin over the CR LF database: "
           f"{median[name + ', LF twin'] / median[name]:.3f} wall, "
@@ -168,11 +176,28 @@ for mb in "$memSmall" "$memLarge"; do
   echo "${mb} MB database:      evfix $(peak "$evfix" "$dir/mem$mb")   whfix $(peak "$whfix" "$dir/mem$mb")"
   rm -rf "$dir/mem$mb"
 done
+# Long tag lines of many words: each program rewrites its own.
+tagline() {  # FILE KIND MB
+  python3 - "$1" "$2" "$3" <<'PY'
+import sys
+path, kind, mb = sys.argv[1], sys.argv[2], int(sys.argv[3])
+n = mb * 1000000
+if kind == "white":
+    line = b'[White "Alpha, B. ' + b"GammaCD " * (n // 8) + b'"]'
+else:
+    line = b'[Event "XY#12 ' + b"{remark} " * (n // 9) + b'"]'
+open(path, "wb").write(b'[Site "?"]\r\n' + line + b"\r\n1.e4 *\r\n")
+PY
+}
 for mb in "$longShort" "$longLong"; do
-  mkdir -p "$dir/long$mb"
+  mkdir -p "$dir/long$mb" "$dir/event$mb" "$dir/white$mb"
   "$gen" --long-line "$dir/long$mb/db.pgn" "$mb"
-  printf 'XY Example Chess Review\r\n' > "$dir/long$mb/evfix.txt"
+  tagline "$dir/event$mb/db.pgn" event "$mb"
+  tagline "$dir/white$mb/db.pgn" white "$mb"
+  for d in long event white; do printf 'XY Example Chess Review\r\n' > "$dir/$d$mb/evfix.txt"; done
   echo "one ${mb} MB line:       evfix $(peak "$evfix" "$dir/long$mb")   whfix $(peak "$whfix" "$dir/long$mb")"
+  echo "one ${mb} MB Event line: evfix $(peak "$evfix" "$dir/event$mb")"
+  echo "one ${mb} MB White line: whfix $(peak "$whfix" "$dir/white$mb")"
 done
 cd "$dir"
 hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "$dir/long.json" \
@@ -182,6 +207,10 @@ hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "
   -n "evfix, $longLong MB line" "cd long$longLong && '$evfix' db.pgn > console.out" \
   -n "whfix, $longShort MB line" "cd long$longShort && '$whfix' db.pgn > console.out" \
   -n "whfix, $longLong MB line" "cd long$longLong && '$whfix' db.pgn > console.out" \
+  -n "evfix, $longShort MB Event" "cd event$longShort && '$evfix' db.pgn > console.out" \
+  -n "evfix, $longLong MB Event" "cd event$longLong && '$evfix' db.pgn > console.out" \
+  -n "whfix, $longShort MB White" "cd white$longShort && '$whfix' db.pgn > console.out" \
+  -n "whfix, $longLong MB White" "cd white$longLong && '$whfix' db.pgn > console.out" \
   >/dev/null 2>&1 || { echo "a timed command failed" >&2; exit 1; }
 python3 - "$dir/long.json" <<'EOF'
 import json, statistics, sys
@@ -191,6 +220,6 @@ print(f"{'command':<22} {'median ms':>9}")
 for r, t in zip(results, median):
     print(f"{r['command']:<22} {t*1000:9.1f}")
 # Twice the line should take twice the time.
-for i, name in ((2, "evfix"), (4, "whfix")):
+for i, name in ((2, "evfix"), (4, "whfix"), (6, "evfix, Event"), (8, "whfix, White")):
     print(f"{name}: long line twice as long takes {median[i + 1] / median[i]:.2f} times as long")
 EOF

@@ -18,10 +18,12 @@ void SplitTagLine(std::string& line, WordCursor& cursor) {
   const std::size_t headLength = quote == std::string::npos ? 0 : quote;
   const std::size_t valueLength =
       line.size() >= valueStart + 2 ? line.size() - valueStart - 2 : 0;
-  cursor.text.assign(line, valueStart, valueLength);
-  cursor.start = 0;
-  line.resize(headLength);
+  cursor.text.swap(line);
+  cursor.text.resize(valueStart + valueLength);
+  cursor.start = valueStart;
+  line.assign(cursor.text, 0, headLength);
 }
+
 
 bool NextWord(WordCursor& cursor, std::string_view& word) {
   const std::string_view rest =

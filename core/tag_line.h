@@ -12,15 +12,26 @@ constexpr bool IsBlank(unsigned char c) { return c <= 32; }
 
 // The part of the current value not yet taken as words.
 struct WordCursor {
-  std::string text;
-  std::size_t start = 0;  // text before `start` has been taken already
+  std::string text;       // the value from `start` on
+  std::size_t start = 0;  // text before `start` is no part of the value, or taken already
 };
+
+// Values of at least this many bytes have their working strings sized
+// exactly and handed back once used, so that a tag line of many megabytes
+// takes a small multiple of its size in memory.
+inline constexpr std::size_t kLargeValue = 1 << 20;
+
+// Hands the memory of `text` back when it has grown past a large value.
+inline void ReleaseIfLarge(std::string& text) {
+  if (text.capacity() >= kLargeValue) std::string().swap(text);
+}
 
 // `text` without its leading and trailing blanks.
 [[nodiscard]] std::string_view TrimBlanks(std::string_view text);
 
 // Cuts `line` to its head (the bytes before the first double quote) and puts
-// the value into the cursor, replacing whatever it held.
+// the value into the cursor, replacing whatever it held. The cursor takes over
+// the line's bytes, so a value is never copied.
 void SplitTagLine(std::string& line, WordCursor& cursor);
 
 // Takes the next space-separated word, never empty and never beginning with

@@ -17,7 +17,7 @@ Split SplitOf(std::string line) {
   WordCursor cursor;
   cursor.text = "left over from an earlier line";
   SplitTagLine(line, cursor);
-  return {line, cursor.text};
+  return {line, cursor.text.substr(cursor.start)};
 }
 
 std::vector<std::string> WordsOf(std::string value) {
@@ -74,7 +74,7 @@ TEST(RebuildTagLine, WellFormedLineComesBackUnchanged) {
     std::string line = c.line;
     WordCursor cursor;
     SplitTagLine(line, cursor);
-    const std::string value = cursor.text;
+    const std::string value = cursor.text.substr(cursor.start);
     RebuildTagLine(line, value);
     EXPECT_EQ(c.rebuilt, line);
   }

@@ -60,6 +60,9 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   parts.suffix.clear();
   parts.award.clear();
   parts.remarks.clear();
+  // The remarks of a large value are at most the value's length.
+  const std::size_t valueLength = cursor.text.size() - cursor.start;
+  if (valueLength >= kLargeValue) parts.remarks.reserve(valueLength);
   std::string_view word;
   while (NextWord(cursor, word)) {
     const std::string_view w = TrimBlanks(word);
@@ -95,6 +98,9 @@ void LookupSource(const ConversionTable& table, std::string_view source, std::st
 }
 
 void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value) {
+  const std::size_t length = fullName.size() + parts.suffix.size() + 1 + parts.award.size() + 1 +
+                             parts.remarks.size();
+  if (length >= kLargeValue) value.reserve(length);
   value = fullName;
   value += parts.suffix;
   if (!parts.award.empty()) {
@@ -110,9 +116,16 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
   SplitTagLine(line, rewriter.cursor);
   ClassifyEventWords(rewriter.cursor, rewriter.parts);
+  // Each step's strings go as soon as the next step has what it needs.
+  ReleaseIfLarge(rewriter.cursor.text);
   LookupSource(*rewriter.table, rewriter.parts.source, rewriter.fullName, rewriter.problems);
   ComposeEventValue(rewriter.fullName, rewriter.parts, rewriter.value);
+  for (std::string* part : {&rewriter.parts.source, &rewriter.parts.suffix, &rewriter.parts.award,
+                            &rewriter.parts.remarks, &rewriter.fullName}) {
+    ReleaseIfLarge(*part);
+  }
   RebuildTagLine(line, rewriter.value);
+  ReleaseIfLarge(rewriter.value);
   if (line.size() > kLongLineLimit) {
     ++rewriter.problems.longCount;
     WriteProblem(rewriter.problems, "to long: ", line);

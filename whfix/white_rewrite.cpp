@@ -14,15 +14,42 @@ constexpr bool IsCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 std::size_t InitialsStart(std::string_view word) {
   // The last character is a whole UTF-8 sequence when the word ends in one,
   // so that neither part holds half a character; otherwise the last byte.
-  const std::size_t sequence = Utf8SequenceAtEnd(word);
+  const bool endsInAscii = static_cast<unsigned char>(word.back()) < 0x80;
+  const std::size_t sequence = endsInAscii ? 0 : Utf8SequenceAtEnd(word);
   std::size_t k = word.size() - (sequence > 0 ? sequence - 1 : 0);
   while (k > 1 && IsCapital(static_cast<unsigned char>(word[k - 2]))) --k;
   return k;
 }
 
+namespace {
+
+// The exact lengths of both groups, from a walk over the words that leaves
+// the cursor where it was; a large value's groups are sized with them.
+void ReserveWhiteParts(WordCursor& cursor, WhiteParts& parts) {
+  const std::size_t start = cursor.start;
+  std::size_t surnames = 0;
+  std::size_t initials = 0;
+  std::string_view word;
+  for (int n = 0; NextWord(cursor, word); ++n) {
+    if (n < 2) {
+      (n == 0 ? surnames : initials) += word.size();
+      continue;
+    }
+    const std::size_t split = InitialsStart(word) - 1;
+    surnames += 1 + split;
+    initials += 1 + word.size() - split;
+  }
+  cursor.start = start;
+  parts.surnames.reserve(surnames);
+  parts.initials.reserve(initials);
+}
+
+}  // namespace
+
 void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts) {
   parts.surnames.clear();
   parts.initials.clear();
+  if (cursor.text.size() - cursor.start >= kLargeValue) ReserveWhiteParts(cursor, parts);
   std::string_view word;
   if (!NextWord(cursor, word)) return;
   // Only the first word loses a comma, and only one.
@@ -40,6 +67,8 @@ void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts) {
 }
 
 void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
+  const std::size_t length = parts.surnames.size() + 2 + parts.initials.size();
+  if (length >= kLargeValue) value.reserve(length);
   value = parts.surnames;
   if (!parts.initials.empty()) {
     value += ", ";
@@ -50,6 +79,11 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
 void RewriteWhiteLine(std::string& line, WhiteRewriter& rewriter) {
   SplitTagLine(line, rewriter.cursor);
   GatherWhiteParts(rewriter.cursor, rewriter.parts);
+  // Each step's strings go as soon as the next step has what it needs.
+  ReleaseIfLarge(rewriter.cursor.text);
   ComposeWhiteValue(rewriter.parts, rewriter.value);
+  ReleaseIfLarge(rewriter.parts.surnames);
+  ReleaseIfLarge(rewriter.parts.initials);
   RebuildTagLine(line, rewriter.value);
+  ReleaseIfLarge(rewriter.value);
 }

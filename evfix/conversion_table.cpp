@@ -79,6 +79,13 @@ const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   return nullptr;
 }
 
+void ConversionTable::Prefetch(std::string_view source) const {
+  if (source.size() > kMaxAbbreviationLength) return;
+  const std::size_t row = HomeRow(HashOf(source));
+  __builtin_prefetch(&tags[row]);
+  __builtin_prefetch(&rows[row]);
+}
+
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
   std::string line;
   std::int32_t lineNumber = 1;  // comment lines are not counted

@@ -48,6 +48,10 @@ class ConversionTable {
   // byte, or null; answered from the index, never by a scan.
   [[nodiscard]] const ConversionEntry* Find(std::string_view source) const;
 
+  // Starts fetching the memory that Find(source) reads first, so that a
+  // lookup of a large table need not wait for it; changes nothing.
+  void Prefetch(std::string_view source) const;
+
   [[nodiscard]] std::int32_t entryCount() const { return count; }
   // Slot `slot`, counted from 0.
   [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const {

@@ -26,24 +26,25 @@ void SplitTagLine(std::string& line, WordCursor& cursor) {
 
 
 bool NextWord(WordCursor& cursor, std::string_view& word) {
-  const std::string_view rest =
-      TrimBlanks(std::string_view(cursor.text).substr(cursor.start));
-  if (rest.empty()) {
-    cursor.start = cursor.text.size();
+  const char* const text = cursor.text.data();
+  std::size_t end = cursor.text.size();
+  std::size_t first = cursor.start;
+  while (first < end && IsBlank(static_cast<unsigned char>(text[first]))) ++first;
+  if (first == end) {
+    cursor.start = end;
     return false;
   }
-  const std::size_t restStart = static_cast<std::size_t>(rest.data() - cursor.text.data());
   // Dropping the trailing blanks for good keeps a long value's walk linear;
   // shrinking never moves the text, so earlier words stay valid.
-  cursor.text.resize(restStart + rest.size());
-  const std::size_t space = rest.find(' ');
-  if (space == std::string_view::npos) {
-    word = rest;
-    cursor.start = cursor.text.size();
-  } else {
-    word = rest.substr(0, space);
-    cursor.start = restStart + space + 1;
+  if (IsBlank(static_cast<unsigned char>(text[end - 1]))) {
+    while (IsBlank(static_cast<unsigned char>(text[end - 1]))) --end;
+    cursor.text.resize(end);
   }
+  // Words are short: a plain loop finds the space sooner than a library call.
+  std::size_t space = first + 1;
+  while (space < end && text[space] != ' ') ++space;
+  word = std::string_view(text + first, space - first);
+  cursor.start = space < end ? space + 1 : end;
   return true;
 }
 

@@ -14,7 +14,6 @@ inline const fs::path kWhfixPath = WHFIX_PATH;
 #ifdef EVFIX_PATH
 inline const fs::path kEvfixPath = EVFIX_PATH;
 #endif
-inline const fs::path kData = E2E_DATA_DIR;
 
 // Single-quotes `text` for the shell.
 std::string ShellQuote(const std::string& text);

@@ -443,11 +443,12 @@ void AddOpening(std::vector<Case>& cases) {
        .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByRlimit});
   add({.name = "console_redirected_into_new_pgn", .program = wh, .files = {{"in.pgn", kSmallWhite}},
        .stdoutFile = "new.pgn", .console = CrLf("Cannot create new.pgn.\n"),
-       .after = {{"new.pgn", Banner(wh) + CrLf("Cannot create new.pgn.\n")}}});
+       .after = {{"new.pgn", Banner(wh) + CrLf("Cannot create new.pgn.\n")}}, .linuxOnly = kByDescriptor});
   add({.name = "evfix_console_redirected_into_troubles_txt", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .stdoutFile = "troubles.txt",
        .console = stopTroubles,
-       .after = {{"new.pgn", ""}, {"troubles.txt", Banner(ev) + stopTroubles.onLinux}}});
+       .after = {{"new.pgn", ""}, {"troubles.txt", Banner(ev) + stopTroubles.onLinux}},
+       .linuxOnly = kByDescriptor});
   add({.name = "evfix_txt_held_by_a_writer_elsewhere", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew},
                  {"troubles.txt", kEarlierTroubles}},
@@ -774,14 +775,18 @@ void AddConsole(std::vector<Case>& cases) {
        .linuxOnly = kByFaultLibrary});
   add({.name = "whfix_console_on_a_full_device", .program = wh, .files = {{"in.pgn", kWhiteIn}},
        .stdoutKind = Stdout::kFullDevice, .status = 1, .banner = false});
+  // Without any standard output, the Windows programs fail only when the
+  // buffered console is handed over at the end, after the files are complete.
   add({.name = "whfix_console_closed", .program = wh, .files = {{"in.pgn", kWhiteIn}},
-       .stdoutKind = Stdout::kClosed, .status = 1, .banner = false});
+       .stdoutKind = Stdout::kClosed, .status = 1, .banner = false,
+       .windowsAfter = {{"new.pgn", kWhiteOut}}});
   add({.name = "evfix_console_on_a_full_device", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
        .stdoutKind = Stdout::kFullDevice, .status = 1, .banner = false});
   add({.name = "evfix_console_closed", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
-       .stdoutKind = Stdout::kClosed, .status = 1, .banner = false});
+       .stdoutKind = Stdout::kClosed, .status = 1, .banner = false,
+       .windowsAfter = {{"new.pgn", kSmallEventOut}, {"troubles.txt", kSmallEventProblems}}});
   add({.name = "evfix_pipe_whose_reader_has_gone", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .stdoutKind = Stdout::kGonePipe,
        .status = 1, .banner = false,

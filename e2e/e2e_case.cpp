@@ -34,15 +34,11 @@ std::string MaskAddress(std::string console) {
   return console;
 }
 
-// The case's directory as the programs see it: a Windows path on drive Z:,
-// which Wine maps to the Linux root.
+// The case's directory as the programs see it.
 std::string DirAs(const fs::path& dir, const Platform& platform, bool withDrive) {
   if (!platform.windows) return dir.string();
-  std::string path = dir.string();
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return withDrive ? "Z:" + path : path;
+  const std::string path = WindowsPath(dir);
+  return withDrive ? path : path.substr(2);
 }
 
 // Rows name the case's directory, unknown when they are written, as @DIR@
@@ -78,6 +74,9 @@ void ExpectFiles(const Case& c, const fs::path& dir, const Platform& platform) {
   std::map<std::string, FileState> want;
   for (const auto& [name, bytes] : c.files) want[name] = Place(bytes, dir, platform);
   for (const auto& [name, state] : c.after) want[name] = state;
+  if (platform.windows) {
+    for (const auto& [name, state] : c.windowsAfter) want[name] = state;
+  }
   std::map<std::string, std::string> got = FilesIn(dir);
   for (const auto& [name, state] : want) {
     SCOPED_TRACE(name);
@@ -258,6 +257,16 @@ Alongside FeedFifo(std::string name, std::vector<std::string> pieces) {
   };
 }
 
+std::string WindowsPath(const fs::path& path) {
+  std::string windows = "Z:" + fs::absolute(path).string();
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+Platform WinePlatform() { return {.name = "Wine", .windows = true, .programs = *WindowsPrograms()}; }
+
 fs::path ProgramPath(Program program, const Platform& platform) {
   if (platform.windows) return platform.programs / (program == wh ? "whfix.exe" : "evfix.exe");
   return program == wh ? WHFIX_PATH : EVFIX_PATH;
@@ -265,6 +274,9 @@ fs::path ProgramPath(Program program, const Platform& platform) {
 
 std::optional<fs::path> WindowsPrograms() {
   const char* dir = std::getenv("VELMORA_WINDOWS_PROGRAMS");
+#ifdef VELMORA_WINDOWS_PROGRAMS_DEFAULT
+  if (dir == nullptr) dir = VELMORA_WINDOWS_PROGRAMS_DEFAULT;
+#endif
   if (dir == nullptr || *dir == '\0') return std::nullopt;
   return fs::absolute(dir);
 }
@@ -293,6 +305,10 @@ void RunCase(const Case& c, const Platform& platform) {
 #endif
   const TempDir dir;
   const TempDir scratch;  // the console file, outside the case's directory
+  if (platform.windows) {
+    Setup wine;
+    PrepareWine(platform, wine);  // before arranging, which may change the prefix
+  }
   for (const std::string& sub : c.dirs) fs::create_directories(dir.path() / sub);
   for (const auto& [name, bytes] : c.files) {
     fs::create_directories((dir.path() / name).parent_path());
@@ -317,7 +333,13 @@ void RunCase(const Case& c, const Platform& platform) {
 
   const std::vector<int> held = TakeHolds(c, dir.path());
   std::jthread beside = c.alongside ? c.alongside(dir.path()) : std::jthread();
-  Run run = LaunchOn(platform, ProgramPath(c.program, platform), args, setup);
+  fs::path program = ProgramPath(c.program, platform);
+  if (c.rawCommandLine) {
+    WriteBytes(scratch.path() / "command.txt", args.at(0));
+    program = platform.programs / "wine_helper.exe";
+    args = {"run", WindowsPath(scratch.path() / "command.txt")};
+  }
+  Run run = LaunchOn(platform, program, args, setup);
   if (beside.joinable()) {
     beside.request_stop();
     beside.join();

@@ -83,6 +83,9 @@ struct Case {
   std::string_view name = {};   // the test's name, unique in its group
   Program program;
   std::vector<std::string> args = {"in.pgn"};
+  // Windows only: args[0] is a raw command line, program path included,
+  // started exactly as written by another Windows program (wine_helper).
+  bool rawCommandLine = false;
   std::string cwd = {};                           // below the case's directory
   std::vector<std::string> dirs = {};             // made before the run
   std::map<std::string, std::string> files = {};  // written before the run
@@ -105,6 +108,8 @@ struct Case {
   std::string_view linuxOnly = {};
   // Wine needs more address space than the programs do; a limit for it.
   std::uint64_t wineAddressSpace = 0;
+  // Files that the Windows programs leave otherwise, over `after`.
+  std::map<std::string, FileState> windowsAfter = {};
 };
 
 // Reasons a row runs on Linux only.
@@ -112,7 +117,8 @@ inline constexpr std::string_view kByFaultLibrary = "its fault comes from a prel
 inline constexpr std::string_view kByFlock = "another process holds a flock";
 inline constexpr std::string_view kByRlimit = "the limit is a Linux resource limit";
 inline constexpr std::string_view kByFifo = "its input is a named pipe";
-inline constexpr std::string_view kByPosixPath = "a Linux path rule";
+inline constexpr std::string_view kByDescriptor =
+    "the console is a Linux descriptor of the file, which Wine does not see as that file";
 
 // ---- Texts the programs write ----
 
@@ -156,6 +162,10 @@ Alongside FeedFifo(std::string name, std::vector<std::string> pieces);
 fs::path ProgramPath(Program program, const Platform& platform);
 // The folder of the Windows programs, when the tests are to run them.
 std::optional<fs::path> WindowsPrograms();
+// The Windows programs under Wine; only when WindowsPrograms() gives a folder.
+Platform WinePlatform();
+// A path of this machine as the Windows programs see it (drive Z: is the root).
+std::string WindowsPath(const fs::path& path);
 // Starts a program of `platform` (under Wine for Windows) with `setup`;
 // Wine's prefix is prepared on first use.
 Run LaunchOn(const Platform& platform, const fs::path& program,
@@ -170,3 +180,6 @@ void RunCase(const Case& c, const Platform& platform);
 // Linux-only) and the cases that exist on Windows alone.
 const std::vector<Case>& CaseTable();
 const std::vector<Case>& WindowsOnlyCases();
+// Registers the Windows checks that are no single run: the programs' imports,
+// and whole databases converted as the Linux programs convert them.
+void RegisterWindowsChecks(const Platform& wine);

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     const Platform wine{.name = "Wine", .windows = true, .programs = *programs};
     Register(CaseTable(), wine, false);
     Register(WindowsOnlyCases(), wine, true);
+    RegisterWindowsChecks(wine);
   }
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,65 @@
+// main.cpp: registers every row of the case table as a test of its own,
+// named Platform/Group.row, so that ctest lists each and runs one by name.
+// The rows run against the Linux programs, and under Wine against the
+// Windows programs when VELMORA_WINDOWS_PROGRAMS names their folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <set>
+#include <string>
+
+#include "e2e_case.h"
+
+namespace {
+
+class CaseTest : public testing::Test {
+ public:
+  CaseTest(const Case& c, Platform platform) : c(c), platform(std::move(platform)) {}
+  void TestBody() override { RunCase(c, platform); }
+
+ private:
+  const Case& c;
+  const Platform platform;
+};
+
+void Register(const std::vector<Case>& cases, const Platform& platform, bool windowsOnly) {
+  std::set<std::string> names;
+  for (const Case& c : cases) {
+    if (platform.windows && !c.linuxOnly.empty()) continue;
+    const std::string suite = std::string(platform.name) + "/" + std::string(c.group);
+    const std::string name(c.name);
+    // Two rows of one name would hide each other in ctest.
+    if (!names.insert(suite + "." + name).second) {
+      std::fprintf(stderr, "two rows named %s.%s\n", suite.c_str(), name.c_str());
+      std::exit(2);
+    }
+    // A row that needs what only Linux has must say so, so that Wine skips it.
+    const bool needsLinux = c.fault || !c.holds.empty() || c.limits.openFiles != 0 ||
+                            c.limits.fileSize != 0 || static_cast<bool>(c.alongside) ||
+                            c.umask >= 0;
+    if (needsLinux && c.linuxOnly.empty() && !windowsOnly) {
+      std::fprintf(stderr, "%s.%s needs Linux but is not marked so\n", suite.c_str(), name.c_str());
+      std::exit(2);
+    }
+    testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [&c, platform]() -> testing::Test* { return new CaseTest(c, platform); });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // A pipe's writer beside a run outlives the program that reads it; the
+  // write that finds the reader gone must fail, not end the tests.
+  ::signal(SIGPIPE, SIG_IGN);
+  Register(CaseTable(), {.name = "Linux"}, false);
+  if (const auto programs = WindowsPrograms()) {
+    const Platform wine{.name = "Wine", .windows = true, .programs = *programs};
+    Register(CaseTable(), wine, false);
+    Register(WindowsOnlyCases(), wine, true);
+    RegisterWindowsChecks(wine);
+  }
+  return RUN_ALL_TESTS();
+}

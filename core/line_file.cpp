@@ -122,8 +122,8 @@ void LineReader::ReadLine(std::string& line) {
 }
 
 bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
-  // Bytes from the Ctrl-Z on are not the file's. The prefix holds no CR or
-  // LF, so bytes that match it never end the line early.
+  // Bytes from the Ctrl-Z on are not the file's. A prefix that holds a line
+  // end may match across it, which only stops a run early.
   const std::size_t available = ctrlZ - at;
   const std::size_t compared = prefix.size() < available ? prefix.size() : available;
   return std::memcmp(buffer.get() + at, prefix.data(), compared) == 0;

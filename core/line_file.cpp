@@ -125,8 +125,8 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   // Bytes from the Ctrl-Z on are not the file's. A prefix that holds a line
   // end may match across it, which only stops a run early.
   const std::size_t available = ctrlZ - at;
-  const std::size_t compared = prefix.size() < available ? prefix.size() : available;
-  return std::memcmp(buffer.get() + at, prefix.data(), compared) == 0;
+  if (prefix.size() <= available) return HasPrefix(buffer.get() + at, prefix);
+  return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
 }
 
 std::string_view LineReader::ReadPlainRun(std::string_view prefix, std::size_t maxLength) {

@@ -89,4 +89,19 @@ TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
   }
 }
 
+TEST(HasPrefix, EveryLengthAndEveryDifferingByte) {
+  const std::string prefix = "[White Alpha";
+  for (std::size_t n = 0; n <= prefix.size(); ++n) {
+    const std::string_view p(prefix.data(), n);
+    std::string bytes = prefix;
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(HasPrefix(bytes.data(), p));
+    for (std::size_t i = 0; i < n; ++i) {
+      bytes[i] ^= 0x20;
+      EXPECT_FALSE(HasPrefix(bytes.data(), p)) << "byte " << i;
+      bytes[i] ^= 0x20;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "run_rewrite.h"
 
 #include "line_file.h"
+#include "line_scan.h"
 #include "platform.h"
 #include "run_end.h"
 
@@ -15,7 +16,7 @@ void RunHookIfAny(const RunHook& hook) {
 }
 
 bool BeginsWith(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+  return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
 }
 
 }  // namespace

@@ -93,4 +93,3 @@ void FatalStop(std::string_view message) {
   ConsoleLine(message);
   EndRun(0);
 }
-

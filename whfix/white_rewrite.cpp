@@ -30,7 +30,7 @@ void ReserveWhiteParts(WordCursor& cursor, WhiteParts& parts) {
   std::size_t surnames = 0;
   std::size_t initials = 0;
   std::string_view word;
-  for (int n = 0; NextWord(cursor, word); ++n) {
+  for (std::size_t n = 0; NextWord(cursor, word); ++n) {
     if (n < 2) {
       (n == 0 ? surnames : initials) += word.size();
       continue;

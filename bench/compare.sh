@@ -40,6 +40,29 @@ for n, size in enumerate([100, 5000, 300000, 1100000, 3000000]):
 PY
 
 status=0
+
+# Runs PROGRAM of BIN_DIR on the in.pgn and evfix.txt of DIR, console and exit
+# status to console.out.
+run_in() {
+  (cd "$1" && set +e; "$2/$3" in.pgn > console.out; echo "exit $?" >> console.out)
+}
+
+# Compares new.pgn, troubles.txt and the console of the runs in DIR_A and
+# DIR_B; prints "same: LABEL" or what differs.
+compare_runs() {
+  local same=1 file
+  for file in new.pgn troubles.txt console.out; do
+    if [ -e "$1/$file" ] || [ -e "$2/$file" ]; then
+      if ! cmp "$1/$file" "$2/$file"; then
+        echo "DIFFERENT: $3 $file"
+        status=1 same=0
+      fi
+    fi
+  done
+  [ "$same" = 1 ] && echo "same: $3"
+  return 0
+}
+
 for input in "$work"/in/*.pgn; do
   for program in evfix whfix; do
     for build in old new; do
@@ -48,18 +71,10 @@ for input in "$work"/in/*.pgn; do
       cp "$work/evfix.txt" "$dir/"
       ln -s "$input" "$dir/in.pgn"
       bin=$old; [ "$build" = new ] && bin=$new
-      (cd "$dir" && set +e; "$bin/$program" in.pgn > console.out; echo "exit $?" >> console.out)
+      run_in "$dir" "$bin" "$program"
     done
-    same=1
-    for file in new.pgn troubles.txt console.out; do
-      if [ -e "$work/old/$file" ] || [ -e "$work/new/$file" ]; then
-        if ! cmp "$work/old/$file" "$work/new/$file"; then
-          echo "DIFFERENT: $program $(basename "$input") $file"
-          status=1 same=0
-        fi
-      fi
-    done
-    [ "$same" = 1 ] && echo "same: $program $(basename "$input") ($(stat -c %s "$work/new/new.pgn") bytes of new.pgn)"
+    compare_runs "$work/old" "$work/new" \
+      "$program $(basename "$input") ($(stat -c %s "$work/new/new.pgn" 2>/dev/null || echo no) bytes of new.pgn)"
   done
 done
 
@@ -76,18 +91,9 @@ for input in "$work"/in/studies.pgn "$work"/in/long.pgn; do
         cp "$work/evfix.txt" "$dir/"
         ln -s "$input" "$dir/in.pgn"
       fi
-      (cd "$dir" && set +e; "$new/$program" in.pgn > console.out; echo "exit $?" >> console.out)
+      run_in "$dir" "$new" "$program"
     done
-    same=1
-    for file in new.pgn troubles.txt console.out; do
-      if [ -e "$work/crlf/$file" ] || [ -e "$work/lf/$file" ]; then
-        if ! cmp "$work/crlf/$file" "$work/lf/$file"; then
-          echo "DIFFERENT: $program LF twin of $(basename "$input") $file"
-          status=1 same=0
-        fi
-      fi
-    done
-    [ "$same" = 1 ] && echo "same: $program LF twin of $(basename "$input")"
+    compare_runs "$work/crlf" "$work/lf" "$program LF twin of $(basename "$input")"
   done
 done
 exit $status

@@ -127,17 +127,14 @@ rm -f "$dir/round0.json"
 python3 - "$bytes" "$dir"/round*.json <<'EOF'
 import json, statistics, sys
 megabytes = int(sys.argv[1]) / 1e6
-wall, cpu = {}, {}
+wall, cpu, user = {}, {}, {}
 for path in sys.argv[2:]:
     for r in json.load(open(path))["results"]:
         wall.setdefault(r["command"], []).append(r["times"][0])
         cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
+        user.setdefault(r["command"], []).append(r["user"])
 median = {name: statistics.median(times) for name, times in wall.items()}
 cpuMedian = {name: statistics.median(times) for name, times in cpu.items()}
-user = {}
-for path in sys.argv[2:]:
-    for r in json.load(open(path))["results"]:
-        user.setdefault(r["command"], []).append(r["user"])
 userMedian = {name: statistics.median(times) for name, times in user.items()}
 # Wall time is what a user waits for; CPU time (user + sys) moves less when
 # other work shares the machine.

@@ -117,15 +117,14 @@ void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
   SplitTagLine(line, rewriter.cursor);
   // The source is most often the value's first word, up to a number suffix:
   // its table row is fetched while the words are sorted.
-  const std::string_view text = std::string_view(rewriter.cursor.text).substr(rewriter.cursor.start);
-  std::size_t first = 0;
-  while (first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) ++first;
-  std::size_t end = first;
-  while (end < text.size() && end - first <= kMaxAbbreviationLength && text[end] != ' ' &&
-         text[end] != '#' && text[end] != '-') {
+  const std::string_view value =
+      TrimBlanks(std::string_view(rewriter.cursor.text).substr(rewriter.cursor.start));
+  std::size_t end = 0;
+  while (end < value.size() && end <= kMaxAbbreviationLength && value[end] != ' ' &&
+         value[end] != '#' && value[end] != '-') {
     ++end;
   }
-  rewriter.table->Prefetch(text.substr(first, end - first));
+  rewriter.table->Prefetch(value.substr(0, end));
   ClassifyEventWords(rewriter.cursor, rewriter.parts);
   // Each step's strings go as soon as the next step has what it needs.
   ReleaseIfLarge(rewriter.cursor.text);

@@ -119,7 +119,6 @@ __attribute__((always_inline)) inline void CopyBlockAddingCr(const char* source,
   while (lfs != 0) {
     const unsigned k = static_cast<unsigned>(__builtin_ctzll(lfs));
     lfs &= lfs - 1;
-    if (k >= length) break;  // padding after the input's end
     if ((k == 0 ? before : source[k - 1]) == kCr) continue;
     target[k + added] = kCr;
     ++added;

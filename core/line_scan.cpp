@@ -129,7 +129,7 @@ __attribute__((always_inline)) inline void CopyBlockAddingCr(const char* source,
 }
 
 // The copy in blocks; the last ones run over a zero-padded copy of the
-// input's end, so that no block reads past it.
+// input's end, so that no block reads past it; the zeros hold no LF.
 template <typename Ops>
 __attribute__((always_inline)) inline std::size_t CopyAddingCrInBlocks(const char* in,
                                                                        std::size_t size,

@@ -27,6 +27,22 @@ int PendingIoError() { return pendingIoError; }
 
 // ---- LineReader ----
 
+namespace {
+
+// Takes the Ctrl-Z bytes out of `size` bytes at `bytes`; gives how many are
+// left. A file is read as if it did not hold them.
+std::size_t DropCtrlZ(char* bytes, std::size_t size) {
+  const void* z = std::memchr(bytes, kCtrlZ, size);
+  if (z == nullptr) return size;
+  std::size_t put = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
+  for (std::size_t i = put + 1; i < size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) != kCtrlZ) bytes[put++] = bytes[i];
+  }
+  return put;
+}
+
+}  // namespace
+
 LineReader::~LineReader() {
   if (IsOpen()) (void)platform::CloseFile(file);
 }
@@ -38,78 +54,87 @@ void LineReader::Open(const std::string& path) {
     RecordIoError(code);
     return;
   }
-  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+  if (!buffer) {
+    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kByteOrderMark.size());
+  }
   file = handle;
-  position = fill = ctrlZ = 0;
+  position = fill = 0;
   lfAhead = kNotSearched;
-  ends = LineEnds::kNotYetSeen;
   ended = false;
   runsOff = false;
+  loneLfRuns = false;
 }
 
-bool LineReader::Refill() {
-  position = fill = ctrlZ = 0;
-  lfAhead = kNotSearched;
-  runsOff = false;
+bool LineReader::ReadMore(std::size_t room) {
   if (ended || !IsOpen()) {
     ended = true;
     return false;
   }
   std::size_t got = 0;
-  const int code = platform::ReadSome(file, buffer.get(), bufferSize, got);
+  const int code = platform::ReadSome(file, buffer.get() + fill, room, got);
   if (code != 0) RecordIoError(code);
   if (code != 0 || got == 0) {
     ended = true;
     return false;
   }
-  fill = got;
-  // One scan per refill finds the Ctrl-Z, so a line's search needs only CR
-  // and LF.
-  const void* z = std::memchr(buffer.get(), kCtrlZ, fill);
-  ctrlZ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer.get()) : fill;
+  // One scan per read finds the Ctrl-Z bytes, so the line searches never
+  // meet one.
+  fill += DropCtrlZ(buffer.get() + fill, got);
+  return true;
+}
+
+bool LineReader::Refill() {
+  position = fill = 0;
+  lfAhead = kNotSearched;
+  runsOff = false;
+  loneLfRuns = false;
+  while (fill == 0) {
+    if (!ReadMore(bufferSize)) return false;
+  }
+  return true;
+}
+
+bool LineReader::TakeByteOrderMark() {
+  const std::string_view mark = kByteOrderMark;
+  // The buffer has room for the mark past its size, so that even a reader of
+  // a one-byte buffer can tell.
+  while (fill - position < mark.size()) {
+    const std::string_view have(buffer.get() + position, fill - position);
+    if (mark.substr(0, have.size()) != have) return false;
+    const bool more = position == fill ? Refill() : ReadMore(bufferSize + mark.size() - fill);
+    if (!more) return false;
+  }
+  if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
+  position += mark.size();
   return true;
 }
 
 bool LineReader::AtEnd() {
-  if (position < fill) return position == ctrlZ;
+  if (position < fill) return false;
   if (ended) return true;
-  if (!Refill()) return true;
-  return position == ctrlZ;
+  return !Refill();
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t from) {
   const char* const bytes = buffer.get();
-  if (ends == LineEnds::kCr) {
-    const void* cr = std::memchr(bytes + from, kCr, ctrlZ - from);
-    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : ctrlZ;
-  }
   // The next LF is remembered, so that lines ending in CR alone do not each
   // search the rest of the buffer for an LF.
   if (lfAhead == kNotSearched || lfAhead < from) {
-    const void* lf = std::memchr(bytes + from, kLf, ctrlZ - from);
-    lfAhead = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : ctrlZ;
+    const void* lf = std::memchr(bytes + from, kLf, fill - from);
+    lfAhead = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : fill;
   }
   const void* cr = std::memchr(bytes + from, kCr, lfAhead - from);
-  const std::size_t end =
-      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : lfAhead;
-  if (ends == LineEnds::kNotYetSeen && end < ctrlZ) {
-    ends = bytes[end] == kLf ? LineEnds::kCrOrLf : LineEnds::kCr;
-  }
-  return end;
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : lfAhead;
 }
 
 void LineReader::ReadLine(std::string& line) {
   line.clear();
   for (;;) {
     if (position >= fill && !Refill()) return;
-    if (position == ctrlZ) {  // never consumed: the file ends here for good
-      ended = true;
-      return;
-    }
     const std::size_t end = FindLineEnd(position);
     line.append(buffer.get() + position, end - position);
-    if (end == ctrlZ) {
-      position = ctrlZ;
+    if (end == fill) {
+      position = fill;
       continue;
     }
     const char endByte = buffer[end];
@@ -122,59 +147,58 @@ void LineReader::ReadLine(std::string& line) {
 }
 
 bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
-  // Bytes from the Ctrl-Z on are not the file's. A prefix that holds a line
-  // end may match across it, which only stops a run early.
-  const std::size_t available = ctrlZ - at;
+  // A prefix that holds a line end may match across it, which only stops a
+  // run early.
+  const std::size_t available = fill - at;
   if (prefix.size() <= available) return HasPrefix(buffer.get() + at, prefix);
   return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
 }
 
-std::string_view LineReader::ReadPlainRun(std::string_view prefix, std::size_t maxLength) {
-  if (ends == LineEnds::kNotYetSeen || runsOff || position >= ctrlZ || prefix.size() < 2) {
-    return {};
-  }
+PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
+  if (runsOff || position >= fill || prefix.size() < 2) return {};
   const char* const bytes = buffer.get();
   const std::size_t start = position;
-  const std::size_t limit = maxLength < ctrlZ - start ? start + maxLength : ctrlZ;
-  const bool lfEnds = ends == LineEnds::kCrOrLf;
+  // A lone LF goes out as two bytes.
+  const bool addsCr = loneLfRuns;
+  const std::size_t maxLength = addsCr ? room / 2 : room;
+  const std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
   if (MayBeginWith(start, prefix)) return {};
   // The first place where the run must stop: a bare CR (the run ends before
-  // its line) or the start of a line that begins with the prefix. An LF
-  // ends a line when every LF does, or when a CR stands before it.
+  // its line), the start of a line that begins with the prefix, or, while
+  // runs are plain copies, a lone LF (the run ends before its line, which
+  // switches runs to the copy that adds CRs).
   std::size_t stop = limit;
   for (std::size_t from = start;;) {
-    const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1]);
+    const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
     if (k == limit) break;
     if (bytes[k] == kCr) {
       stop = k;
       break;
     }
-    if ((lfEnds || (k >= start + 2 && bytes[k - 2] == kCr)) && MayBeginWith(k, prefix)) {
+    if (bytes[k] == kLf) {
+      loneLfRuns = true;
+      stop = k;
+      break;
+    }
+    if (MayBeginWith(k, prefix)) {
       stop = k;
       break;
     }
     from = k + 1;
   }
-  // Back to the end of the last whole line before the stop; every CR before
-  // the stop is followed by its LF.
+  // Back to the end of the last whole line before the stop.
   std::size_t end = stop;
-  if (lfEnds) {
-    while (end > start && bytes[end - 1] != kLf) --end;
-  } else {
-    while (end > start && !(bytes[end - 1] == kLf && end - start >= 2 && bytes[end - 2] == kCr)) {
-      --end;
-    }
-  }
+  while (end > start && bytes[end - 1] != kLf) --end;
   if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
   position = end;
-  return {bytes + start, end - start};
+  return {std::string_view(bytes + start, end - start), addsCr};
 }
 
 void LineReader::Close() {
   if (!IsOpen()) return;
   const int code = platform::CloseFile(file);
   file = platform::kNoFile;
-  position = fill = ctrlZ = 0;
+  position = fill = 0;
   ended = true;
   if (code != 0) RecordIoError(code);
 }
@@ -284,16 +308,13 @@ void LineWriter::Close() {
 
 bool CopyPlainRun(LineReader& input, LineWriter& output, std::string_view prefix) {
   if (output.FlushesEachLine()) return false;
-  // A lone LF goes out as two bytes, so a run of such lines may take half
-  // the write buffer; either way the run's text fills it at most once.
-  const bool lfEnds = input.lineEnds() == LineEnds::kCrOrLf;
-  const std::size_t maxLength = lfEnds ? output.BufferSize() / 2 : output.BufferSize();
-  const std::string_view run = input.ReadPlainRun(prefix, maxLength);
-  if (run.empty()) return false;
-  if (lfEnds) {
-    output.WriteEndingInCrLf(run);
+  // The run's text, its added CRs included, fills the write buffer at most once.
+  const PlainRun run = input.ReadPlainRun(prefix, output.BufferSize());
+  if (run.bytes.empty()) return false;
+  if (run.hasLoneLf) {
+    output.WriteEndingInCrLf(run.bytes);
   } else {
-    output.Write(run);
+    output.Write(run.bytes);
   }
   return true;
 }

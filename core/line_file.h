@@ -1,8 +1,7 @@
-// line_file.h: line text files over raw system files. A line ends at CR (an LF
-// right after it belongs to the line end); in a file whose first line end is a
-// lone LF, a lone LF ends a line as well. Ctrl-Z or the physical end ends the
-// file; every written line ends with CR LF. Failures become the pending I/O
-// error; nothing is thrown.
+// line_file.h: line text files over raw system files. CR LF, a lone CR and a
+// lone LF each end a line; Ctrl-Z bytes are left out wherever they stand, and
+// the physical end ends the file. Every written line ends with CR LF.
+// Failures become the pending I/O error; nothing is thrown.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +27,16 @@ inline constexpr std::size_t kReadBufferSize = 256 * 1024;
 inline constexpr std::size_t kWriteBufferSize = 256 * 1024;
 inline constexpr unsigned char kCtrlZ = 26;
 
-// Which bytes end a line, decided by the first CR or LF byte of the file.
-enum class LineEnds {
-  kNotYetSeen,  // no CR or LF read yet: the first one decides
-  kCr,          // CR (with an LF right after it); a lone LF is a byte of the line
-  kCrOrLf,      // CR, CR LF and a lone LF each end a line
+// A run of whole lines from the read buffer (ReadPlainRun).
+struct PlainRun {
+  std::string_view bytes;
+  // Some of its lines end in a lone LF, which must go out as CR LF
+  // (LineWriter::WriteEndingInCrLf); otherwise every line ends in CR LF.
+  bool hasLoneLf = false;
 };
+
+// The UTF-8 byte order mark that Windows editors put at a file's start.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class LineReader {
  public:
@@ -43,55 +46,61 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   void Open(const std::string& path);
-  // True when the next byte is a Ctrl-Z or there is none; consumes nothing,
-  // but may refill the buffer.
+  // Right after Open: takes a UTF-8 byte order mark off the file's start and
+  // tells whether there was one. Reads what it needs to tell, never more
+  // than three bytes past the buffer's size.
+  [[nodiscard]] bool TakeByteOrderMark();
+  // True when there is no next byte; consumes nothing, but may refill the
+  // buffer.
   [[nodiscard]] bool AtEnd();
-  // Every byte up to the next line end (CR, or in a kCrOrLf file also a lone
-  // LF), Ctrl-Z or physical end; consumes the line end (a CR with an LF right
-  // after it counts as one), never a Ctrl-Z.
+  // Every byte up to the next CR, LF or physical end, Ctrl-Z bytes left out;
+  // consumes the line end (a CR with an LF right after it counts as one).
   void ReadLine(std::string& line);
-  // The whole lines from the read buffer, at most `maxLength` bytes of them,
-  // up to the first line that begins with `prefix`, ends in a bare CR, or
-  // does not lie wholly in the buffer. Each of them ends in CR LF, or in a
-  // kCrOrLf file in CR LF or a lone LF; so the run written out with every
-  // lone LF made CR LF (WriteEndingInCrLf) gives the bytes that ReadLine and
-  // WriteLine would give line by line. Empty when the next line is such a
-  // line, the line ends are not yet known, or `prefix` is shorter than two
-  // bytes. A prefix that holds a line end only stops runs early. Never reads
-  // the file; the view is valid until the next call on the reader.
-  [[nodiscard]] std::string_view ReadPlainRun(std::string_view prefix, std::size_t maxLength);
+  // The whole lines from the read buffer up to the first line that begins
+  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer.
+  // Written out with every lone LF made CR LF, the run takes at most `room`
+  // bytes and gives the bytes that ReadLine and WriteLine would give line by
+  // line. Empty when the next line is such a line or `prefix` is shorter
+  // than two bytes. A prefix that holds a line end only stops runs early.
+  // Never reads the file; the view is valid until the next call on the
+  // reader.
+  [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room);
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != platform::kNoFile; }
-  [[nodiscard]] LineEnds lineEnds() const { return ends; }
 
  private:
-  // One system read into the empty buffer; false at the end or on failure,
-  // after which the reader behaves as if a Ctrl-Z followed.
+  // One system read into the empty buffer, repeated while it brings only
+  // Ctrl-Z bytes; false at the end or on failure, after which the reader
+  // behaves as if the file ended there.
   bool Refill();
+  // One system read appended to the buffer's bytes, at most `room` bytes;
+  // its Ctrl-Z bytes are taken out. False at the end or on failure.
+  bool ReadMore(std::size_t room);
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
   // true when the buffer ends before that can be told.
   [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
 
-  // The first line end from `from` on, before `ctrlZ`: its position, or
-  // `ctrlZ` when the buffer holds none. Decides the line ends when it finds
-  // the file's first one.
+  // The first CR or LF from `from` on: its position, or `fill` when the
+  // buffer holds none.
   [[nodiscard]] std::size_t FindLineEnd(std::size_t from);
 
   std::size_t bufferSize;
   platform::FileHandle file = platform::kNoFile;
-  std::unique_ptr<char[]> buffer;
+  std::unique_ptr<char[]> buffer;  // bufferSize bytes, and 3 more for the byte order mark
   std::size_t position = 0;
   std::size_t fill = 0;
-  std::size_t ctrlZ = 0;  // first Ctrl-Z in the buffer, or `fill`
-  LineEnds ends = LineEnds::kNotYetSeen;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
-  std::size_t lfAhead = kNotSearched;  // the next LF at or after the last search, or `ctrlZ`
-  bool ended = false;     // a Ctrl-Z, the physical end or a failed read was met
+  std::size_t lfAhead = kNotSearched;  // the next LF at or after the last search, or `fill`
+  bool ended = false;     // the physical end or a failed read was met
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost
   // more than it saves. No more runs until the next refill.
   bool runsOff = false;
+  // A line ending in a lone LF was met since the last refill: runs take such
+  // lines too, and go out through the copy that adds their CRs. A file of
+  // CR LF lines keeps the plain copy.
+  bool loneLfRuns = false;
 };
 
 class LineWriter {
@@ -139,7 +148,7 @@ class LineWriter {
 
 // Copies the next run of lines that need no rewriting (none begins with
 // `prefix`) from `input` to `output`, with the bytes and hand-over points of
-// copying them line by line. A run fills the write buffer at most once, so
+// copying them line by line (ReadLine, WriteLine). A run fills the write buffer at most once, so
 // after a failed hand-over no more text goes out before the caller stops, as
 // when each line is written and checked on its own. Copies nothing to a
 // writer that hands over every line (a console or other device). False when

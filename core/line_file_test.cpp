@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,29 +53,33 @@ TEST(LineReader, SplitsBytesIntoLines) {
     std::string rewritten;  // the lines written back with WriteLine
   } cases[] = {
       {"", {}, ""},
-      {"\x1a" "abc\r\n", {}, ""},
-      {"\x1a" "a\nb\n", {}, ""},
       {"\r\n", {""}, "\r\n"},
       {"one\r\ntwo\r\n", {"one", "two"}, "one\r\ntwo\r\n"},
       {"a\r\r\n", {"a", ""}, "a\r\n\r\n"},
-      {"abc\x1a" "def\r\n", {"abc"}, "abc\r\n"},
-      {"x\r\n\x1a\r\n", {"x"}, "x\r\n"},
       {"last", {"last"}, "last\r\n"},
       {"\r\r", {"", ""}, "\r\n\r\n"},
       {nulTab + "\r\n", {nulTab}, nulTab + "\r\n"},
-      // The first CR decides: a lone LF later on is a byte of its line.
-      {"a\r\nb\nc\r\n", {"a", "b\nc"}, "a\r\nb\nc\r\n"},
-      {"a\rb\nc", {"a", "b\nc"}, "a\r\nb\nc\r\n"},
-      {"x\x1a\ny\n", {"x"}, "x\r\n"},
-      // The first LF decides: then CR, CR LF and LF each end a line.
+      // CR LF, a lone CR and a lone LF each end a line, mixed in any order.
       {"one\ntwo\n", {"one", "two"}, "one\r\ntwo\r\n"},
+      {"a\r\nb\nc\r\n", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+      {"a\rb\nc", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
       {"a\nb\r\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
       {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
       {"\n\r", {"", ""}, "\r\n\r\n"},
       {"\n\n", {"", ""}, "\r\n\r\n"},
       {"a\nb\r\r\nc", {"a", "b", "", "c"}, "a\r\nb\r\n\r\nc\r\n"},
-      {"a\nb\x1a" "c\n", {"a", "b"}, "a\r\nb\r\n"},
+      {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
       {nulTab + "\n" + nulTab, {nulTab, nulTab}, nulTab + "\r\n" + nulTab + "\r\n"},
+      // Ctrl-Z bytes are left out wherever they stand.
+      {"\x1a", {}, ""},
+      {"\x1a" "abc\r\n", {"abc"}, "abc\r\n"},
+      {"abc\x1a" "def\r\n", {"abcdef"}, "abcdef\r\n"},
+      {"x\r\n\x1a", {"x"}, "x\r\n"},
+      {"x\r\x1a\ny", {"x", "y"}, "x\r\ny\r\n"},  // still one CR LF
+      {"a\r\n\x1a\x1a" "b\r\n\x1a", {"a", "b"}, "a\r\nb\r\n"},
+      {"a\n\x1a\n", {"a", ""}, "a\r\n\r\n"},
+      // A byte order mark is only taken off by TakeByteOrderMark.
+      {"\xEF\xBB\xBFx\r\n", {"\xEF\xBB\xBFx"}, "\xEF\xBB\xBFx\r\n"},
   };
   const TempDir dir;
   for (const auto& c : cases) {
@@ -88,35 +93,38 @@ TEST(LineReader, SplitsBytesIntoLines) {
   }
 }
 
-TEST(LineReader, LineEndsAreDecidedAcrossRefills) {
-  // The first line end lies several refills in; a long first line may hold
-  // neither byte in a whole buffer.
+TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string in;
+    bool taken;
+    Lines want;
+  } cases[] = {
+      {"\xEF\xBB\xBF[Event \"x\"]\r\n", true, {"[Event \"x\"]"}},
+      {"\xEF\xBB\xBF", true, {}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", true, {"\xEF\xBB\xBF"}},  // only the first
+      {"\x1a\xEF\x1a\xBB\xBF" "a", true, {"a"}},               // after the Ctrl-Z bytes go
+      {"\xEF\xBB", false, {"\xEF\xBB"}},
+      {"\xEF\xBBx\r\n", false, {"\xEF\xBBx"}},
+      {"\xEF\r\n", false, {"\xEF"}},
+      {"x\xEF\xBB\xBF", false, {"x\xEF\xBB\xBF"}},
+      {"", false, {}},
+  };
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
-  const std::string first(20, 'f');
-  const struct {
-    std::string tail;
-    LineEnds ends;
-    std::vector<std::string> want;
-  } cases[] = {
-      {"\nb\nc", LineEnds::kCrOrLf, {first, "b", "c"}},
-      {"\r\nb\nc", LineEnds::kCr, {first, "b\nc"}},
-      {"\rb\nc", LineEnds::kCr, {first, "b\nc"}},
-      {"", LineEnds::kNotYetSeen, {first}},
-  };
   for (const auto& c : cases) {
     for (const std::size_t bufferSize : kBufferSizes) {
-      SCOPED_TRACE(testing::Message() << c.tail << " buffer " << bufferSize);
-      WriteBytes(in, first + c.tail);
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
       LineReader reader(bufferSize);
       reader.Open(in);
-      std::vector<std::string> lines;
+      EXPECT_EQ(c.taken, reader.TakeByteOrderMark());
+      Lines lines;
       std::string line;
       while (!reader.AtEnd()) {
         reader.ReadLine(line);
         lines.push_back(line);
       }
-      EXPECT_EQ(c.ends, reader.lineEnds());
       EXPECT_EQ(c.want, lines);
       reader.Close();
       EXPECT_EQ(0, TakeIoError());
@@ -189,21 +197,27 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
   const struct {
     std::string name, bytes;
-    bool hasRuns;
+    std::optional<bool> hasRuns;
   } cases[] = {
       {"studies", studies, true},
       {"LF studies", lfStudies, true},
       {"CR LF line at a buffer end", std::string(63, 'y') + "\r\nz\r\n", true},
-      {"LF line at a buffer end", std::string(63, 'y') + "\nz\n", true},
+      // Each refill starts with plain copies, and the first lone LF of a
+      // buffer goes alone: whether runs are left depends on the buffer.
+      {"LF line at a buffer end", std::string(63, 'y') + "\nz\n", std::nullopt},
       {"bare CR ends", "a\rb\rc\r\nd\r", false},
       {"a bare CR after a run", "x\r\ny\r\na\rb\r\nc\r\n", true},
       {"a bare CR in an LF file", "x\ny\na\rb\r\nc\n", true},
       {"a lone LF in a CR LF file", "x\r\ny\nz\r\n[Event\n[Event \r\nw\r\n", true},
+      {"an LF game pasted into CR LF ones",
+       studies.substr(0, 300) + lfStudies.substr(0, 200) + studies.substr(300, 400), true},
+      {"CR LF games after LF ones", lfStudies.substr(0, 500) + studies, true},
+      {"Ctrl-Z between CR and LF", "a\r\x1a\nb\r\n[Event x\r\x1a\n\x1a", true},
       {"prefix lines only", "[Event 1\r\n[Event 2\r\n[Event", false},
       {"prefix lines only, LF", "[Event 1\n[Event 2\n[Event", false},
       {"short line like a prefix", "[Ev\r\n[Event\r\nx", true},
-      {"Ctrl-Z after a run", "a\r\nb\r\n\x1a" "c\r\n", true},
-      {"Ctrl-Z after an LF run", "a\nb\n\x1a" "c\n", true},
+      {"Ctrl-Z in mid-file", "a\r\nb\r\n\x1a" "c\r\n[Ev\x1a" "ent x\r\nd\r\n", true},
+      {"Ctrl-Z in an LF file", "a\nb\n\x1a" "c\n", true},
       {"random soup", soup, true},
       {"random soup, LF first", "\n" + soup, true},
   };
@@ -220,8 +234,8 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
           RewriteLines(ReadAllLines(in, readSize), (dir.path() / "lines").string());
       int runs = 0;
       EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", readSize, writeSize, runs));
-      if (writeSize >= 16) {
-        EXPECT_EQ(c.hasRuns, runs > 0);
+      if (writeSize >= 16 && c.hasRuns) {
+        EXPECT_EQ(*c.hasRuns, runs > 0);
       }
     }
   }
@@ -230,18 +244,26 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
 TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
+  struct Run {
+    std::string bytes;
+    bool hasLoneLf;
+  };
   const struct {
     std::string bytes;
-    std::size_t maxLength;
-    std::string wantRun;
+    std::size_t room;
+    Run first;   // the first run after the line "head"
+    Run second;  // the next one, after one more line read alone
   } cases[] = {
-      {"head\r\na\r\nb\r\n[Event x\r\n", 100, "a\r\nb\r\n"},
-      {"head\na\nb\r\n[Event x\n", 100, "a\nb\r\n"},
-      {"head\na\nbb\nc\n", 4, "a\n"},         // the cap ends the run at a whole line
-      {"head\r\nlonger\r\n", 5, ""},           // a line longer than the cap goes alone
-      {"head\r\na\nb\r\n", 100, "a\nb\r\n"},  // a lone LF in a CR file is no line end
-      {"head\r\na\n[Event x\r\n", 100, "a\n[Event x\r\n"},
-      {"head\na\rb\n", 100, ""},                // a bare CR needs its CR LF
+      // Runs are plain copies until a lone LF ends a line; that line goes
+      // alone, and from it on runs take such lines and go out with CRs
+      // added, in at most half the room.
+      {"head\r\na\r\nb\r\n[Event x\r\n", 100, {"a\r\nb\r\n", false}, {"", false}},
+      {"head\r\na\r\nb\nc\r\n", 100, {"a\r\n", false}, {"c\r\n", true}},
+      {"head\na\nb\r\n[Event x\n", 100, {"", false}, {"b\r\n", true}},
+      {"head\r\na\nbb\nc\nd\r\n", 8, {"", false}, {"bb\n", true}},
+      {"head\r\nlonger\r\n", 5, {"", false}, {"", false}},  // longer than the room: alone
+      {"head\r\na\n[Event x\r\n", 100, {"", false}, {"", false}},
+      {"head\r\na\rb\r\n", 100, {"", false}, {"", false}},  // a bare CR goes alone
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -251,27 +273,15 @@ TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
     std::string line;
     reader.ReadLine(line);
     EXPECT_EQ("head", line);
-    EXPECT_EQ(c.wantRun, reader.ReadPlainRun("[Event ", c.maxLength));
+    const PlainRun first = reader.ReadPlainRun("[Event ", c.room);
+    EXPECT_EQ(c.first.bytes, first.bytes);
+    EXPECT_EQ(c.first.hasLoneLf, first.hasLoneLf);
+    reader.ReadLine(line);  // the line that ended the run
+    const PlainRun second = reader.ReadPlainRun("[Event ", c.room);
+    EXPECT_EQ(c.second.bytes, second.bytes);
+    EXPECT_EQ(c.second.hasLoneLf, second.hasLoneLf);
     reader.Close();
   }
-}
-
-TEST(LineReader, CtrlZStaysUnreadAndEndsForGood) {
-  const TempDir dir;
-  const std::string in = (dir.path() / "in").string();
-  WriteBytes(in, "abc\x1a" "def\r\n");
-  LineReader reader;
-  reader.Open(in);
-  ASSERT_FALSE(reader.AtEnd());
-  std::string line;
-  reader.ReadLine(line);
-  EXPECT_EQ("abc", line);
-  EXPECT_TRUE(reader.AtEnd());
-  reader.ReadLine(line);
-  EXPECT_EQ("", line);
-  EXPECT_TRUE(reader.AtEnd());
-  reader.Close();
-  EXPECT_EQ(0, TakeIoError());
 }
 
 TEST(LineReader, OpenFailsOnMissingFileAndDirectory) {

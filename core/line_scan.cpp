@@ -1,7 +1,8 @@
-// line_scan.cpp: the search for the end of a run of plain lines. On x86-64
-// it looks at 16 bytes per step (SSE2), or 32 where the processor has AVX2,
-// which keeps the copy of unchanged lines close to the speed of copying the
-// file; elsewhere it goes from line end to line end.
+// line_scan.cpp: the search for the end of a run of plain lines and the copy
+// that puts a CR before each lone LF. On x86-64 they look at 16 bytes per step
+// (SSE2), or 32 where the processor has AVX2, which keeps the copy of
+// unchanged lines close to the speed of copying the file; elsewhere their
+// portable twins go from line end to line end and byte by byte.
 #include "line_scan.h"
 
 #include <cstdint>
@@ -22,37 +23,65 @@ constexpr char kLf = '\n';
 
 // Whether position k is a candidate, looked at byte by byte.
 bool IsRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit,
-               char first, char second) {
+               char first, char second, bool loneLfStops) {
   if (bytes[k] == kCr) return k + 1 < limit && bytes[k + 1] != kLf;
+  if (bytes[k] == kLf) return loneLfStops && (k == from || bytes[k - 1] != kCr);
   return k > from && bytes[k] == first && bytes[k - 1] == kLf &&
          (k + 1 >= limit || bytes[k + 1] == second);
+}
+
+// The portable search: from one LF to the next. Every LF ends a line; a CR
+// before the line's LF other than the one right before it is a bare CR.
+std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t limit,
+                               char first, char second, bool loneLfStops) {
+  std::size_t k = from;
+  while (k < limit) {
+    const void* lf = std::memchr(bytes + k, kLf, limit - k);
+    const std::size_t lineEnd =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : limit;
+    const void* cr = std::memchr(bytes + k, kCr, lineEnd - k);
+    if (cr != nullptr) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+      if (at + 1 < lineEnd || (lf == nullptr && at + 1 < limit)) return at;
+    }
+    if (lf == nullptr) return limit;
+    if (loneLfStops && (lineEnd == from || bytes[lineEnd - 1] != kCr)) return lineEnd;
+    k = lineEnd + 1;
+    if (k < limit && IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
+  }
+  return limit;
 }
 
 #if defined(__SSE2__)
 
 std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t limit, char first,
-                            char second) {
+                            char second, bool loneLfStops) {
   if (from >= limit) return limit;
-  if (IsRunStop(bytes, from, from, limit, first, second)) return from;
+  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) return from;
   const __m128i cr = _mm_set1_epi8(kCr);
   const __m128i lf = _mm_set1_epi8(kLf);
   const __m128i firstByte = _mm_set1_epi8(first);
   const __m128i secondByte = _mm_set1_epi8(second);
+  const __m128i loneLfMask = _mm_set1_epi8(loneLfStops ? -1 : 0);
   std::size_t k = from + 1;
   // Each step reads bytes k - 1 to k + 16, all of them before `limit`.
   for (; k + 17 <= limit; k += 16) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 1));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
+    const __m128i isLf = _mm_cmpeq_epi8(here, lf);
     const __m128i bareCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+    const __m128i loneLf =
+        _mm_and_si128(_mm_andnot_si128(_mm_cmpeq_epi8(before, cr), isLf), loneLfMask);
     const __m128i lineStart = _mm_and_si128(
         _mm_and_si128(_mm_cmpeq_epi8(here, firstByte), _mm_cmpeq_epi8(next, secondByte)),
         _mm_cmpeq_epi8(before, lf));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(bareCr, lineStart)));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(bareCr, loneLf), lineStart)));
     if (mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
   }
   for (; k < limit; ++k) {
-    if (IsRunStop(bytes, k, from, limit, first, second)) return k;
+    if (IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
   }
   return limit;
 }
@@ -63,30 +92,34 @@ std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t lim
 
 __attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, std::size_t from,
                                                             std::size_t limit, char first,
-                                                            char second) {
+                                                            char second, bool loneLfStops) {
   if (from >= limit) return limit;
-  if (IsRunStop(bytes, from, from, limit, first, second)) return from;
+  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) return from;
   const __m256i cr = _mm256_set1_epi8(kCr);
   const __m256i lf = _mm256_set1_epi8(kLf);
   const __m256i firstByte = _mm256_set1_epi8(first);
   const __m256i secondByte = _mm256_set1_epi8(second);
+  const __m256i loneLfMask = _mm256_set1_epi8(loneLfStops ? -1 : 0);
   std::size_t k = from + 1;
   // Each step reads bytes k - 1 to k + 32, all of them before `limit`.
   for (; k + 33 <= limit; k += 32) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k + 1));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k - 1));
+    const __m256i isLf = _mm256_cmpeq_epi8(here, lf);
     const __m256i bareCr =
         _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+    const __m256i loneLf =
+        _mm256_and_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), isLf), loneLfMask);
     const __m256i lineStart = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpeq_epi8(here, firstByte), _mm256_cmpeq_epi8(next, secondByte)),
         _mm256_cmpeq_epi8(before, lf));
-    const unsigned mask =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(bareCr, lineStart)));
+    const unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(bareCr, loneLf), lineStart)));
     if (mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
   }
   for (; k < limit; ++k) {
-    if (IsRunStop(bytes, k, from, limit, first, second)) return k;
+    if (IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
   }
   return limit;
 }
@@ -203,10 +236,8 @@ CrCopyFunction BestCrCopy() {
 
 const CrCopyFunction bestCrCopy = BestCrCopy();
 
-using Search = std::size_t (*)(const char*, std::size_t, std::size_t, char, char);
-
 // The fastest search this processor runs, chosen once.
-Search BestSearch() {
+RunStopFunction BestSearch() {
 #if defined(VELMORA_HAVE_AVX2_SEARCH)
   __builtin_cpu_init();  // this may run before the compiler's own start-up code
   if (__builtin_cpu_supports("avx2")) return NextRunStopAvx2;
@@ -218,28 +249,13 @@ Search BestSearch() {
 #endif
 }
 
-const Search bestSearch = BestSearch();
+const RunStopFunction bestSearch = BestSearch();
 
 }  // namespace
 
-std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t limit,
-                               char first, char second) {
-  std::size_t k = from;
-  while (k < limit) {
-    const void* cr = std::memchr(bytes + k, kCr, limit - k);
-    if (cr == nullptr) return limit;
-    k = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-    if (k + 1 >= limit) return limit;
-    if (bytes[k + 1] != kLf) return k;
-    k += 2;  // the start of the next line
-    if (k < limit && IsRunStop(bytes, k, from, limit, first, second)) return k;
-  }
-  return limit;
-}
-
 std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit, char first,
-                        char second) {
-  return bestSearch(bytes, from, limit, first, second);
+                        char second, bool loneLfStops) {
+  return bestSearch(bytes, from, limit, first, second, loneLfStops);
 }
 
 std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before) {
@@ -247,7 +263,7 @@ std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char befor
 }
 
 std::vector<CrCopy> CrCopies() {
-  std::vector<CrCopy> copies = {{"by bytes", CopyAddingCrByBytes}};
+  std::vector<CrCopy> copies = {{"portable", CopyAddingCrByBytes}};
 #if defined(__SSE2__)
   copies.push_back({"SSE2", CopyAddingCrSse2});
 #endif
@@ -258,7 +274,7 @@ std::vector<CrCopy> CrCopies() {
 }
 
 std::vector<RunStopSearch> RunStopSearches() {
-  std::vector<RunStopSearch> searches = {{"by lines", NextRunStopByLines}};
+  std::vector<RunStopSearch> searches = {{"portable", NextRunStopByLines}};
 #if defined(__SSE2__)
   searches.push_back({"SSE2", NextRunStopSse2});
 #endif

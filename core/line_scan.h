@@ -1,6 +1,8 @@
 // line_scan.h: the fast loops behind CopyPlainRun, which copies runs of lines
 // that need no rewriting: the search for where such a run must stop, and the
-// copy that gives an LF file's lines their CR LF.
+// copy that gives lines ending in a lone LF their CR LF. Each loop has a
+// portable twin, which builds without vector instructions use and which the
+// tests run beside the vector ones.
 #pragma once
 
 #include <cstddef>
@@ -24,25 +26,24 @@ inline bool HasPrefix(const char* bytes, std::string_view prefix) {
 }
 
 // The first position k in [from, limit) of `bytes` that may end a run of
-// plain lines: a CR whose next byte (before `limit`) is no LF, or a byte equal
-// to `first` right after an LF and followed by `second` (a line that may begin
-// with the tag prefix). Gives `limit` when there is none. A CR at limit - 1
-// is no candidate, and neither is a `first` at `from`. Candidates of the
-// second kind may be false (the LF need not end a line); the caller checks.
+// plain lines: a CR whose next byte (before `limit`) is no LF, a byte equal
+// to `first` right after an LF and followed by `second` (a line that may
+// begin with the tag prefix), or, with `loneLfStops`, an LF whose byte before
+// is no CR. Gives `limit` when there is none. A CR at limit - 1 is no
+// candidate, and neither is a `first` at `from`; the byte before `from` is
+// taken to be no CR, so an LF at `from` is a lone one. Candidates of the
+// second kind may be false (the rest of the prefix may differ); the caller
+// checks.
+using RunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
+                                        char first, char second, bool loneLfStops);
 [[nodiscard]] std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit,
-                                      char first, char second);
+                                      char first, char second, bool loneLfStops);
 
-// The same search, one line end at a time, for builds without vector
-// instructions; kept beside the vector one so that tests can compare them.
-[[nodiscard]] std::size_t NextRunStopByLines(const char* bytes, std::size_t from,
-                                             std::size_t limit, char first, char second);
-
-// Every search that this build and processor offer, the line-by-line one
-// first, so that tests can hold them against each other.
+// Every search that this build and processor offer, the portable one first,
+// so that tests can hold each against the rule.
 struct RunStopSearch {
   const char* name;
-  std::size_t (*search)(const char* bytes, std::size_t from, std::size_t limit, char first,
-                        char second);
+  RunStopFunction search;
 };
 [[nodiscard]] std::vector<RunStopSearch> RunStopSearches();
 
@@ -52,8 +53,8 @@ struct RunStopSearch {
 // after the copy may be overwritten.
 [[nodiscard]] std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before);
 
-// Every copy that this build and processor offer, the byte-by-byte one
-// first, so that tests can hold them against each other.
+// Every copy that this build and processor offer, the portable one (byte by
+// byte) first, so that tests can hold each against the rule.
 struct CrCopy {
   const char* name;
   std::size_t (*copy)(const char* in, std::size_t size, char* out, char before);

@@ -1,5 +1,6 @@
-// line_scan_test.cpp: the vector search for the end of a plain run against
-// the line-by-line one, on random bytes rich in line ends and prefix bytes.
+// line_scan_test.cpp: every search for the end of a plain run and every copy
+// that adds CRs, portable and vector ones, against the rule written byte by
+// byte, on random bytes rich in line ends and prefix bytes.
 #include "line_scan.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,28 @@
 
 namespace {
 
-using Search = std::size_t (*)(const char*, std::size_t, std::size_t, char, char);
-
-// The first stop that the reader would accept: a bare CR, or a line start
-// after CR LF that holds the two prefix bytes.
-std::size_t FirstTrueStop(Search search, const std::string& bytes, std::size_t start) {
-  const std::size_t limit = bytes.size();
-  for (std::size_t from = start;;) {
-    const std::size_t k = search(bytes.data(), from, limit, '[', 'E');
-    if (k == limit || bytes[k] == '\r') return k;
-    EXPECT_EQ('[', bytes[k]);
-    if (k >= start + 2 && bytes[k - 2] == '\r' && bytes[k - 1] == '\n') return k;
-    from = k + 1;
+// The rule, byte by byte: the first k in [from, limit) that is a bare CR, a
+// line start after an LF holding the two prefix bytes, or, when asked, an LF
+// whose byte before (taken to be no CR at `from`) is no CR.
+std::size_t StopByTheRule(const std::string& bytes, std::size_t from, std::size_t limit,
+                          bool loneLfStops) {
+  for (std::size_t k = from; k < limit; ++k) {
+    const char c = bytes[k];
+    if (c == '\r' && k + 1 < limit && bytes[k + 1] != '\n') return k;
+    if (c == '\n' && loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
+    if (c == '[' && k > from && bytes[k - 1] == '\n' && (k + 1 == limit || bytes[k + 1] == 'E')) {
+      return k;
+    }
   }
+  return limit;
 }
 
-TEST(NextRunStop, FindsTheSameStopsAsTheLineByLineSearch) {
+TEST(NextRunStop, EverySearchFollowsTheRule) {
   const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
   std::mt19937 random(1);
+  const std::vector<RunStopSearch> searches = RunStopSearches();
+  ASSERT_GE(searches.size(), 1u);
+  EXPECT_STREQ("portable", searches[0].name);
   for (int round = 0; round < 3000; ++round) {
     std::string bytes(random() % 200, 'x');
     for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
@@ -37,25 +42,42 @@ TEST(NextRunStop, FindsTheSameStopsAsTheLineByLineSearch) {
         if (bytes[i] == '\r') bytes[i + 1] = '\n';
       }
     }
-    for (std::size_t start = 0; start < bytes.size(); start += 1 + random() % 7) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " start " << start);
-      const std::size_t want = FirstTrueStop(NextRunStopByLines, bytes, start);
-      EXPECT_EQ(want, FirstTrueStop(NextRunStop, bytes, start));
-      for (const RunStopSearch& search : RunStopSearches()) {
-        EXPECT_EQ(want, FirstTrueStop(search.search, bytes, start)) << search.name;
+    for (std::size_t from = 0; from < bytes.size(); from += 1 + random() % 7) {
+      const std::size_t limit = bytes.size() - random() % (bytes.size() - from + 1) / 4;
+      for (const bool loneLfStops : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " from " << from << " limit "
+                                        << limit << " lone LF stops " << loneLfStops);
+        const std::size_t want = StopByTheRule(bytes, from, limit, loneLfStops);
+        EXPECT_EQ(want, NextRunStop(bytes.data(), from, limit, '[', 'E', loneLfStops));
+        for (const RunStopSearch& search : searches) {
+          EXPECT_EQ(want, search.search(bytes.data(), from, limit, '[', 'E', loneLfStops))
+              << search.name;
+        }
       }
     }
   }
 }
 
-TEST(NextRunStop, CrAtTheLimitAndPrefixAtTheStartAreNoStops) {
-  const std::string bytes = "[Event x\r\nabc\r";
-  const std::string bare = "abc\rdef\r\n[Event";
-  EXPECT_GE(RunStopSearches().size(), 1u);
+TEST(NextRunStop, EdgesOfTheRange) {
+  const struct {
+    std::string bytes;
+    bool loneLfStops;
+    std::size_t want;
+  } cases[] = {
+      {"[Event x\r\nabc\r", false, 14},  // a prefix at the start, a CR at the limit
+      {"abc\rdef\r\n[Event", false, 3},
+      {"abc\r\n[Event", false, 5},
+      {"ab\ncd\r\n", false, 7},
+      {"ab\ncd\r\n", true, 2},  // the lone LF after a CR LF line file's first line
+      {"\nab", true, 0},        // at the start: a lone LF
+      {"ab\r\n\n", true, 4},
+      {"x\n[Event\n", false, 2},  // a line start after a lone LF
+  };
   for (const RunStopSearch& search : RunStopSearches()) {
-    SCOPED_TRACE(search.name);
-    EXPECT_EQ(bytes.size(), search.search(bytes.data(), 0, bytes.size(), '[', 'E'));
-    EXPECT_EQ(3u, search.search(bare.data(), 0, bare.size(), '[', 'E'));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << search.name << " " << c.bytes);
+      EXPECT_EQ(c.want, search.search(c.bytes.data(), 0, c.bytes.size(), '[', 'E', c.loneLfStops));
+    }
   }
 }
 

@@ -91,5 +91,5 @@ void ConsoleLine(std::string_view text) {
 
 void FatalStop(std::string_view message) {
   ConsoleLine(message);
-  EndRun(0);
+  EndRun(1);  // the run did not complete: scripts must be able to tell
 }

@@ -14,7 +14,7 @@ void StartRun(int argc, char** argv);
 void ConsoleLine(std::string_view text);
 
 // Writes `message` as one checked console line and ends the run with exit
-// status 0.
+// status 1.
 [[noreturn]] void FatalStop(std::string_view message);
 
 // Ends the run with the error report and exit status 1 when an I/O error is

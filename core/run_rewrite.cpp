@@ -6,6 +6,7 @@
 #include "line_scan.h"
 #include "platform.h"
 #include "run_end.h"
+#include "tag_line.h"
 
 namespace {
 
@@ -17,6 +18,21 @@ void RunHookIfAny(const RunHook& hook) {
 
 bool BeginsWith(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
+}
+
+// Rewrites a tag line; blanks after its tail `"]` are set aside meanwhile and
+// written back after the rebuilt line, so that they never become part of the
+// value.
+void RewriteKeepingBlanks(const TagRewriter& rewrite, std::string& line, std::string& blanks) {
+  const std::size_t count = BlanksAfterTail(line);
+  if (count == 0) {
+    rewrite(line);
+    return;
+  }
+  blanks.assign(line, line.size() - count, count);
+  line.resize(line.size() - count);
+  rewrite(line);
+  line += blanks;
 }
 
 }  // namespace
@@ -56,8 +72,12 @@ void RunRewrite(const RewriteConfig& config) {
 
   RunHookIfAny(config.onOpen);
 
+  // A byte order mark goes over as it is; the first line is judged after it.
+  if (input.TakeByteOrderMark()) output.Write(kByteOrderMark);
+
   std::int64_t studyCount = 0;
   std::string line;
+  std::string blanks;
   while (!input.AtEnd()) {
     // Runs of lines that are not rewritten go over in one piece.
     if (CopyPlainRun(input, output, config.tagPrefix)) {
@@ -73,7 +93,7 @@ void RunRewrite(const RewriteConfig& config) {
         Console().EndLine();
         CheckIo();
       }
-      config.rewriteLine(line);
+      RewriteKeepingBlanks(config.rewriteLine, line, blanks);
     }
     output.WriteLine(line);
     if (TakeIoError() != 0) FatalStop("Cannot write to output database");

@@ -2,6 +2,8 @@
 // rebuilding the line.
 #include "tag_line.h"
 
+#include "pgn_string.h"
+
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && IsBlank(static_cast<unsigned char>(text[first]))) ++first;
@@ -23,7 +25,6 @@ void SplitTagLine(std::string& line, WordCursor& cursor) {
   cursor.start = valueStart;
   line.assign(cursor.text, 0, headLength);
 }
-
 
 bool NextWord(WordCursor& cursor, std::string_view& word) {
   const char* const text = cursor.text.data();
@@ -51,6 +52,13 @@ bool NextWord(WordCursor& cursor, std::string_view& word) {
 void RebuildTagLine(std::string& line, std::string_view value) {
   line.reserve(line.size() + value.size() + 3);
   line += '"';
-  line += value;
+  AppendPgnString(line, value);
   line += "\"]";
+}
+
+std::size_t BlanksAfterTail(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && IsBlank(static_cast<unsigned char>(line[end - 1]))) --end;
+  if (end == line.size() || end < 2 || line[end - 2] != '"' || line[end - 1] != ']') return 0;
+  return line.size() - end;
 }

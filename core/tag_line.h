@@ -39,5 +39,11 @@ void SplitTagLine(std::string& line, WordCursor& cursor);
 // SplitTagLine. False when no word is left.
 [[nodiscard]] bool NextWord(WordCursor& cursor, std::string_view& word);
 
-// Makes `line`, which holds the head, the complete tag line with `value`.
+// Makes `line`, which holds the head, the complete tag line with `value`
+// made a valid PGN string (AppendPgnString).
 void RebuildTagLine(std::string& line, std::string_view value);
+
+// How many blanks end `line` after a tail `"]`: the line is rebuilt without
+// them and they are written back after it. 0 when the line does not end in
+// blanks, or what stands before them does not end in `"]`.
+[[nodiscard]] std::size_t BlanksAfterTail(std::string_view line);

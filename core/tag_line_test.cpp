@@ -66,8 +66,13 @@ TEST(RebuildTagLine, WellFormedLineComesBackUnchanged) {
       {"[Event \"Alpha 1990\"]", "[Event \"Alpha 1990\"]"},
       {"[White \"\"]", "[White \"\"]"},
       {"[Event x]", "\"[Event \"]"},
-      {"[Event \"x\"] ", "[Event \"x\"\"]"},
+      // Cut by position, a blank after the bracket leaves a quote in the
+      // value, which goes back escaped (the driver sets such blanks aside).
+      {"[Event \"x\"] ", "[Event \"x\\\"\"]"},
       {"[Event \"a\\\"b\"]", "[Event \"a\\\"b\"]"},
+      {"[Event \"a\\\\\"]", "[Event \"a\\\\\"]"},
+      {"[Event \"a\"b\"]", "[Event \"a\\\"b\"]"},  // a lone quote inside
+      {"[Event \"a\\\"]", "[Event \"a\\\\\"]"},    // a last lone backslash
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -134,6 +139,27 @@ TEST(TrimBlanks, StripsLowBytesOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.in));
     EXPECT_EQ(c.want, TrimBlanks(c.in));
+  }
+}
+
+TEST(BlanksAfterTail, OnlyBlanksAfterAQuoteAndBracket) {
+  const struct {
+    std::string_view line;
+    std::size_t want;
+  } cases[] = {
+      {"[Event \"ChR#1\"] ", 1},
+      {"[White \"Gurgenidze, V.\"]  ", 2},
+      {"[White \"x\"]\t \x01", 3},
+      {"[White \"x\"]", 0},
+      {"[White \"x\"] y ", 0},  // text after the bracket: cut by position
+      {"[White \"x] ", 0},
+      {"[White ", 0},
+      {"\"] ", 1},
+      {"] ", 0},
+      {"   ", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.want, BlanksAfterTail(c.line)) << c.line;
   }
 }
 

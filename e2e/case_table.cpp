@@ -74,7 +74,8 @@ std::string WithEnds(const std::string& text, const std::string& end) {
 }
 
 // A database that touches every rule of the copy: mixed line ends, bytes of
-// every kind, lines that only look like White lines, and a Ctrl-Z end.
+// every kind, lines that only look like White lines, a blank after a bracket,
+// and Ctrl-Z bytes inside a line and at the end.
 const std::string kMixedInput =
     "[Event \"XY 1990\"]\r\n"
     "[White \"Alpha, B. GammaCD\"]\r\n"
@@ -87,17 +88,18 @@ const std::string kMixedInput =
     "[White \"Alpha, B. Delta\"] \r\n"
     "\r\n"
     "1.e4 \xe9\xff\x01\t\x00 e5 *\r\n"
-    "[White \"  Alpha,   B.  GammaCD  \"]"
-    "\x1a" "[White \"never read\"]\r\n"s;
+    "[Wh\x1aite \"  Alpha,   B.  GammaCD  \"]\r\n"
+    "\x1a"s;
 const std::string kMixedOutput =
     "[Event \"XY 1990\"]\r\n"
     "[White \"Alpha_Gamma, B._CD\"]\r\n"
-    "[Black \"Draw\"]\n[White \"Alpha, B.\"]\r\n"
+    "[Black \"Draw\"]\r\n"
+    "[White \"Alpha, B.\"]\r\n"
     "[WhiteTitle \"x\"]\r\n"
     " [White \"Alpha, B. GammaCD\"]\r\n"
     "[white \"Alpha, B. GammaCD\"]\r\n"
     "[White \"\"]\r\n"
-    "[White \"Alpha_Delta, B._\"\"]\r\n"
+    "[White \"Alpha_Delt, B._a\"] \r\n"
     "\r\n"
     "1.e4 \xe9\xff\x01\t\x00 e5 *\r\n"
     "[White \"Alpha_Gamma, B._CD\"]\r\n"s;
@@ -105,10 +107,10 @@ const std::string kMixedOutput =
 // Every kind of line end and a Ctrl-Z, for reads that cut them apart.
 const std::string kMixedEnds =
     "a\r\r\nb\nc\rd\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n[White \"Alpha,\"]\r"
-    "\x00\t\xff\r\n\x1a[White \"never read\"]\r\n"s;
+    "\x00\t\xff\r\x1a\n[Wh\x1aite \"Alpha, B. XYZ\"]\r\n\x1a"s;
 const std::string kMixedEndsOut =
-    "a\r\n\r\nb\nc\r\nd\r\n[White \"Alpha_Gamma, B._CD\"]\r\n\r\n[White \"Alpha\"]\r\n"
-    "\x00\t\xff\r\n"s;
+    "a\r\n\r\nb\r\nc\r\nd\r\n[White \"Alpha_Gamma, B._CD\"]\r\n\r\n[White \"Alpha\"]\r\n"
+    "\x00\t\xff\r\n[White \"Alpha_, B._XYZ\"]\r\n"s;
 
 const std::string kSmallWhite = "[White \"Alpha, B. GammaCD\"]\r\n[Black \"x\"]\r\n";
 const std::string kSmallWhiteOut = "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n";
@@ -155,11 +157,14 @@ ProblemDatabase LongUnknownEvents(int count) {
 // ---- Whfix: whole runs ----
 
 void AddWhfixRuns(std::vector<Case>& cases) {
-  std::string allBytes;
+  // Every byte but CR: the LF among them ends a line, and the Ctrl-Z is left out.
+  std::string allBytes, allBytesOut;
   for (int c = 0; c < 256; ++c) {
-    if (c != '\r' && c != 26) allBytes += static_cast<char>(c);
+    if (c == '\r') continue;
+    allBytes += static_cast<char>(c);
+    if (c == '\n') allBytesOut += '\r';
+    if (c != 26) allBytesOut += static_cast<char>(c);
   }
-  // The first line ends in CR LF, so the LF among the bytes is one of them.
   const std::string everyByte =
       "1.e4\r\n" + allBytes + "\r\n[White \"\xc4\xff, \x80. Gamma\xc4" "CD\"]\r\n";
   const std::string names(200000, 'a');
@@ -172,18 +177,18 @@ void AddWhfixRuns(std::vector<Case>& cases) {
   cases.push_back({.group = "Whfix", .name = "rewrites_white_lines_and_copies_the_rest",
                    .program = wh,
                    .files = {{"in.pgn", kMixedInput}, {"new.pgn", "an earlier run's output, replaced"}},
-                   .console = ConvertedLine(4), .after = {{"new.pgn", kMixedOutput}}});
+                   .console = ConvertedLine(5), .after = {{"new.pgn", kMixedOutput}}});
   cases.push_back({.group = "Whfix", .name = "bytes_of_every_kind_pass_through", .program = wh,
                    .files = {{"in.pgn", everyByte}},
                    .console = ConvertedLine(1),
-                   .after = {{"new.pgn", "1.e4\r\n" + allBytes +
+                   .after = {{"new.pgn", "1.e4\r\n" + allBytesOut +
                                              "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n"}}});
-  // The first line ends in CR LF, so a lone LF later on is a byte of its
-  // line: only the very end gains a CR LF.
+  // A long CR LF line, then lines that end in a lone LF: each is a line.
   cases.push_back({.group = "Whfix", .name = "long_lines_and_lf_only_files", .program = wh,
                    .files = {{"in.pgn", longLine}},
-                   .console = ConvertedLine(1),
-                   .after = {{"new.pgn", "[White \"Alpha_" + names + ", B._CD\"]\r\n" + lfOnly + "\r\n"}}});
+                   .console = ConvertedLine(2),
+                   .after = {{"new.pgn", "[White \"Alpha_" + names + ", B._CD\"]\r\n" +
+                                             "[Black \"x\"]\r\n" + kWhiteOut}}});
   // A quoted argument with blanks names one file; a second argument is
   // ignored; new.pgn goes beside the input, not into the current directory.
   cases.push_back({.group = "Whfix", .name = "arguments_and_paths", .program = wh,
@@ -238,7 +243,7 @@ void AddWhfixRuns(std::vector<Case>& cases) {
                      .dirs = {"sub", "link"},
                      .files = {{"new.pgn", kEarlierNew}},
                      .arrange = Symlink("../new.pgn", "link/new.pgn"),
-                     .console = CrLf(s.message),
+                     .status = 1, .console = CrLf(s.message),
                      .after = {{"link/new.pgn", kEarlierNew}}, .linuxOnly = s.linuxOnly});
   }
 
@@ -246,15 +251,16 @@ void AddWhfixRuns(std::vector<Case>& cases) {
   const std::string cannotCreate = CrLf("Cannot create new.pgn.\n");
   cases.push_back({.group = "Whfix", .name = "new_pgn_is_a_symlink_to_the_input", .program = wh,
                    .files = {{"in.pgn", kWhiteIn}}, .arrange = Symlink("in.pgn", "new.pgn"),
-                   .console = cannotCreate, .after = {{"new.pgn", kWhiteIn}}});
+                   .status = 1, .console = cannotCreate, .after = {{"new.pgn", kWhiteIn}}});
   cases.push_back({.group = "Whfix", .name = "new_pgn_is_a_hard_link_to_the_input", .program = wh,
                    .files = {{"in.pgn", kWhiteIn}}, .arrange = HardLink("in.pgn", "new.pgn"),
-                   .console = cannotCreate, .after = {{"new.pgn", kWhiteIn}}});
+                   .status = 1, .console = cannotCreate, .after = {{"new.pgn", kWhiteIn}}});
   cases.push_back({.group = "Whfix", .name = "new_pgn_is_read_only", .program = wh,
                    .files = {{"in.pgn", kWhiteIn}, {"new.pgn", kWhiteIn}},
-                   .arrange = MakeReadOnly("new.pgn"), .console = cannotCreate});
+                   .arrange = MakeReadOnly("new.pgn"), .status = 1, .console = cannotCreate});
   cases.push_back({.group = "Whfix", .name = "new_pgn_is_a_directory", .program = wh,
-                   .dirs = {"new.pgn"}, .files = {{"in.pgn", kWhiteIn}}, .console = cannotCreate});
+                   .dirs = {"new.pgn"}, .files = {{"in.pgn", kWhiteIn}}, .status = 1,
+                   .console = cannotCreate});
 }
 
 // ---- Evfix: whole runs ----
@@ -263,8 +269,8 @@ void AddEvfixRuns(std::vector<Case>& cases) {
   cases.push_back({.group = "Evfix", .name = "usage_without_argument_needs_no_conversion_file",
                    .program = ev, .args = {}, .console = kEvfixUsage});
 
-  // An LF does not end a line, and a blank after the bracket stays in the
-  // value: both lines are rewritten by position, as they are.
+  // Every kind of line end, a blank after a bracket (set aside and written
+  // back), and Ctrl-Z bytes inside a line and at the end.
   const std::string input =
       "[Event \"XY#12 3.p {version} @w\"]\r\n"
       "[White \"Alpha, B. GammaCD\"]\r\n"
@@ -276,28 +282,30 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       "[Event \"\"]\r\n"
       "[Event \"ABC#3 XY\"] \r\n"
       "1.e4 \xe9\x00 *\r\n"
-      "[Event \"xy\"]\x1a[Event \"XY\"]\r\n"s;
+      "[Event \"xy\"]\r\n"
+      "[Ev\x1a" "ent \"XY\"]\r\n\x1a"s;
   const std::string output =
       "[Event \"Example Chess Review#12 3.p {version} @w\"]\r\n"
       "[White \"Alpha, B. GammaCD\"]\r\n"
-      "[Event \"\"QQ-2.p 1.p {a}\"]\r\n"
+      "[Event \"Example Chess Review-2.p 1-2.p\"]\r\n"
+      "[Event \"QQ 1.p {a}\"]\r\n"
       "[Event \"Example Chess Review#123 3.p {version} @w\"]\r\n"
       "[EventDate \"1990\"]\r\n"
       " [Event \"XY\"]\r\n"
       "[Event \"\"]\r\n"
-      "[Event \"XY\"#3\"]\r\n"
+      "[Event \"Example Chess Review#3\"] \r\n"
       "1.e4 \xe9\x00 *\r\n"
-      "[Event \"xy\"]\r\n"s;
+      "[Event \"xy\"]\r\n"
+      "[Event \"Example Chess Review\"]\r\n"s;
   const std::string problems =
-      "unknown: \"QQ\r\n"
+      "unknown: QQ\r\n"
       "to long: [Event \"Example Chess Review#123 3.p {version} @w\"]\r\n"
       "unknown: \r\n"
-      "unknown: XY\"\r\n"
       "unknown: xy\r\n";
   cases.push_back({.group = "Evfix", .name = "converts_event_lines_and_lists_problems", .program = ev,
                    .files = {{"evfix.txt", kWorkedTable}, {"in.pgn", input},
                              {"troubles.txt", "an earlier run's problems\r\n"}},
-                   .console = TableLine(4) + EvfixSummary(6, 4, 1),
+                   .console = TableLine(4) + EvfixSummary(8, 3, 1),
                    .after = {{"new.pgn", output}, {"troubles.txt", problems}}});
 
   // 2345 Event lines: 3 unconverted sources and 12 long lines.
@@ -332,7 +340,8 @@ void AddEvfixRuns(std::vector<Case>& cases) {
   } clean[] = {
       {"no_problems_all_converted", kWorkedTable, "[Event \"XY\"]\r\n",
        "[Event \"Example Chess Review\"]\r\n", 4, 1},
-      {"no_problems_no_event_lines", kWorkedTable, "[White \"x\"]\r1.e4\n\r", "[White \"x\"]\r\n1.e4\n\r\n", 4, 0},
+      {"no_problems_no_event_lines", kWorkedTable, "[White \"x\"]\r1.e4\n\r",
+       "[White \"x\"]\r\n1.e4\r\n\r\n", 4, 0},
       {"no_problems_empty_database", "", "", "", 0, 0},
   };
   for (const auto& c : clean) {
@@ -364,7 +373,7 @@ void AddEvfixRuns(std::vector<Case>& cases) {
         {"in.pgn", "[Event \"XY\"]\r\n"}, {"new.pgn", "earlier new.pgn"}, {"troubles.txt", "earlier troubles"}};
     if (s.table) files["evfix.txt"] = *s.table;
     cases.push_back({.group = "Evfix", .name = s.name, .program = ev, .files = files,
-                     .console = CrLf(s.message)});
+                     .status = 1, .console = CrLf(s.message)});
   }
 
   cases.push_back({.group = "Evfix", .name = "lf_conversion_file_is_read_line_by_line", .program = ev,
@@ -376,7 +385,7 @@ void AddEvfixRuns(std::vector<Case>& cases) {
   cases.push_back({.group = "Evfix", .name = "missing_input_comes_after_the_table", .program = ev,
                    .args = {"missing.pgn"},
                    .files = {{"evfix.txt", kWorkedTable}, {"troubles.txt", "earlier troubles"}},
-                   .console = TableLine(4) + CrLf("Input PGN database not found\n"),
+                   .status = 1, .console = TableLine(4) + CrLf("Input PGN database not found\n"),
                    .after = {{"new.pgn", kAbsent}}});
 
   // troubles.txt cannot be created: new.pgn has been created and stays empty.
@@ -390,14 +399,14 @@ void AddEvfixRuns(std::vector<Case>& cases) {
   };
   cases.push_back({.group = "Evfix", .name = "problem_file_read_only", .program = ev,
                    .files = with(before, "troubles.txt", "earlier troubles"),
-                   .arrange = MakeReadOnly("troubles.txt"), .console = cannotCreate,
+                   .arrange = MakeReadOnly("troubles.txt"), .status = 1, .console = cannotCreate,
                    .after = {{"new.pgn", ""}}});
   cases.push_back({.group = "Evfix", .name = "problem_file_is_a_directory", .program = ev,
-                   .dirs = {"troubles.txt"}, .files = before, .console = cannotCreate,
+                   .dirs = {"troubles.txt"}, .files = before, .status = 1, .console = cannotCreate,
                    .after = {{"new.pgn", ""}}});
   cases.push_back({.group = "Evfix", .name = "problem_file_is_the_input", .program = ev,
                    .args = {"troubles.txt"}, .files = with(before, "troubles.txt", event),
-                   .console = cannotCreate, .after = {{"new.pgn", ""}}});
+                   .status = 1, .console = cannotCreate, .after = {{"new.pgn", ""}}});
 
   // evfix.txt and troubles.txt in the current directory, new.pgn beside the input.
   cases.push_back({.group = "Evfix", .name = "files_go_where_they_belong", .program = ev,
@@ -422,18 +431,18 @@ void AddOpening(std::vector<Case>& cases) {
   add({.name = "input_held_by_a_writer_elsewhere", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        .holds = {{"in.pgn", LOCK_EX}},
-       .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFlock});
+       .status = 1, .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFlock});
   add({.name = "input_shared_with_another_reader", .program = wh,
        .files = {{"in.pgn", kSmallWhite}}, .holds = {{"in.pgn", LOCK_SH}},
        .console = ConvertedLine(1), .after = {{"new.pgn", kSmallWhiteOut}}, .linuxOnly = kByFlock});
   add({.name = "new_pgn_held_by_a_writer_elsewhere", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        .holds = {{"new.pgn", LOCK_EX}},
-       .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFlock});
+       .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFlock});
   add({.name = "new_pgn_held_by_a_reader_elsewhere", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        .holds = {{"new.pgn", LOCK_SH}},
-       .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFlock});
+       .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFlock});
   add({.name = "open_interrupted_once_on_every_file", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        .fault = Times(On("*", "open", EINTR), 1),
@@ -450,32 +459,32 @@ void AddOpening(std::vector<Case>& cases) {
        .console = ConvertedLine(1), .after = {{"new.pgn", kSmallWhiteOut}}, .linuxOnly = kByFaultLibrary});
   add({.name = "no_locks_and_the_input_is_new_pgn", .program = wh, .args = {"new.pgn"},
        .files = {{"new.pgn", kSmallWhite}}, .fault = locksRefused,
-       .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByFaultLibrary});
   add({.name = "no_locks_and_new_pgn_is_a_hard_link_to_the_input", .program = wh,
        .files = {{"in.pgn", kSmallWhite}}, .arrange = HardLink("in.pgn", "new.pgn"),
        .fault = locksRefused,
-       .console = CrLf("Cannot create new.pgn.\n"), .after = {{"new.pgn", kSmallWhite}},
+       .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .after = {{"new.pgn", kSmallWhite}},
        .linuxOnly = kByFaultLibrary});
   add({.name = "too_many_open_files_for_the_input", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}},
        .fault = On("in.pgn", "open", EMFILE),
-       .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
   add({.name = "descriptor_limit_reached_at_new_pgn", .program = wh,
        .files = {{"in.pgn", kSmallWhite}, {"new.pgn", kEarlierNew}}, .limits = {.openFiles = 4},
-       .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByRlimit});
+       .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByRlimit});
   add({.name = "console_redirected_into_new_pgn", .program = wh, .files = {{"in.pgn", kSmallWhite}},
-       .stdoutFile = "new.pgn", .console = CrLf("Cannot create new.pgn.\n"),
+       .stdoutFile = "new.pgn", .status = 1, .console = CrLf("Cannot create new.pgn.\n"),
        .after = {{"new.pgn", Banner(wh) + CrLf("Cannot create new.pgn.\n")}}, .linuxOnly = kByDescriptor});
   add({.name = "evfix_console_redirected_into_troubles_txt", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .stdoutFile = "troubles.txt",
-       .console = stopTroubles,
+       .status = 1, .console = stopTroubles,
        .after = {{"new.pgn", ""}, {"troubles.txt", Banner(ev) + stopTroubles.onLinux}},
        .linuxOnly = kByDescriptor});
   add({.name = "evfix_txt_held_by_a_writer_elsewhere", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew},
                  {"troubles.txt", kEarlierTroubles}},
        .holds = {{"evfix.txt", LOCK_EX}},
-       .console = CrLf("Error reading evfix.txt. Does it exist?\n"), .linuxOnly = kByFlock});
+       .status = 1, .console = CrLf("Error reading evfix.txt. Does it exist?\n"), .linuxOnly = kByFlock});
   add({.name = "evfix_txt_shared_with_another_reader", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .holds = {{"evfix.txt", LOCK_SH}},
        .console = TableLine(2) + EvfixSummary(2, 1, 0),
@@ -484,38 +493,38 @@ void AddOpening(std::vector<Case>& cases) {
   add({.name = "evfix_input_held_by_a_writer_elsewhere", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
        .holds = {{"in.pgn", LOCK_EX}},
-       .console = TableLine(2) + CrLf("Input PGN database not found\n"), .linuxOnly = kByFlock});
+       .status = 1, .console = TableLine(2) + CrLf("Input PGN database not found\n"), .linuxOnly = kByFlock});
   add({.name = "troubles_txt_held_by_a_writer_elsewhere", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew},
                  {"troubles.txt", kEarlierTroubles}},
-       .holds = {{"troubles.txt", LOCK_EX}}, .console = stopTroubles, .after = {{"new.pgn", ""}},
+       .holds = {{"troubles.txt", LOCK_EX}}, .status = 1, .console = stopTroubles, .after = {{"new.pgn", ""}},
        .linuxOnly = kByFlock});
   add({.name = "troubles_txt_held_by_a_reader_elsewhere", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
-       .holds = {{"troubles.txt", LOCK_SH}}, .console = stopTroubles, .after = {{"new.pgn", ""}},
+       .holds = {{"troubles.txt", LOCK_SH}}, .status = 1, .console = stopTroubles, .after = {{"new.pgn", ""}},
        .linuxOnly = kByFlock});
   add({.name = "the_input_is_a_symlink_to_troubles_txt", .program = ev,
        .files = {{"evfix.txt", kTable}, {"troubles.txt", kSmallEvent}},
-       .arrange = Symlink("troubles.txt", "in.pgn"), .console = stopTroubles,
+       .arrange = Symlink("troubles.txt", "in.pgn"), .status = 1, .console = stopTroubles,
        .after = {{"in.pgn", kSmallEvent}, {"new.pgn", ""}}});
   add({.name = "no_locks_and_the_input_is_troubles_txt", .program = ev, .args = {"troubles.txt"},
        .files = {{"evfix.txt", kTable}, {"troubles.txt", kSmallEvent}}, .fault = locksRefused,
-       .console = stopTroubles, .after = {{"new.pgn", ""}}, .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = stopTroubles, .after = {{"new.pgn", ""}}, .linuxOnly = kByFaultLibrary});
   add({.name = "troubles_txt_is_a_symlink_to_new_pgn", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew}},
-       .arrange = Symlink("new.pgn", "troubles.txt"), .console = stopTroubles,
+       .arrange = Symlink("new.pgn", "troubles.txt"), .status = 1, .console = stopTroubles,
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}}});
   add({.name = "no_locks_and_troubles_txt_is_a_symlink_to_new_pgn", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"new.pgn", kEarlierNew}},
-       .arrange = Symlink("new.pgn", "troubles.txt"), .fault = locksRefused, .console = stopTroubles,
+       .arrange = Symlink("new.pgn", "troubles.txt"), .fault = locksRefused, .status = 1, .console = stopTroubles,
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}}, .linuxOnly = kByFaultLibrary});
   add({.name = "descriptor_limit_reached_at_troubles_txt", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
-       .limits = {.openFiles = 5}, .console = stopTroubles, .after = {{"new.pgn", ""}},
+       .limits = {.openFiles = 5}, .status = 1, .console = stopTroubles, .after = {{"new.pgn", ""}},
        .linuxOnly = kByRlimit});
   add({.name = "troubles_txt_access_denied_at_open", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
-       .fault = On("troubles.txt", "open", EACCES), .console = stopTroubles,
+       .fault = On("troubles.txt", "open", EACCES), .status = 1, .console = stopTroubles,
        .after = {{"new.pgn", ""}}, .linuxOnly = kByFaultLibrary});
 }
 
@@ -542,36 +551,37 @@ void AddReading(std::vector<Case>& cases) {
        .status = 1, .console = IoReport(wh, "File access denied."), .after = {{"new.pgn", ""}}});
   add({.name = "read_fails_inside_the_third_line", .program = wh, .files = {{"in.pgn", small.input}},
        .fault = AfterBytes(On("in.pgn", "read"), 2 * 29 + 5),
-       .console = CrLf("Cannot read input database\n"), .after = {{"new.pgn", ""}}});
+       .status = 1, .console = CrLf("Cannot read input database\n"), .after = {{"new.pgn", ""}}});
   add({.name = "read_fails_between_a_cr_and_its_lf", .program = wh, .files = {{"in.pgn", small.input}},
        .fault = AfterBytes(On("in.pgn", "read"), 2 * 29 - 1),
-       .console = CrLf("Cannot read input database\n"), .after = {{"new.pgn", ""}}});
+       .status = 1, .console = CrLf("Cannot read input database\n"), .after = {{"new.pgn", ""}}});
   add({.name = "read_fails_right_after_a_line_end_met_by_the_end_of_input_test", .program = wh,
        .files = {{"in.pgn", small.input}}, .fault = AfterBytes(On("in.pgn", "read"), 2 * 29),
        .status = 1, .console = IoReport(wh, "I/O error 5."), .after = {{"new.pgn", ""}}});
   add({.name = "read_fails_after_a_buffer_of_new_pgn_went_out", .program = wh,
        .files = {{"in.pgn", big.input}}, .fault = AfterBytes(On("in.pgn", "read"), bigCut),
-       .console = Progress(9000) + CrLf("Cannot read input database\n"),
+       .status = 1, .console = Progress(9000) + CrLf("Cannot read input database\n"),
        .after = {{"new.pgn", big.output.substr(0, kBlock)}}});
   add({.name = "reads_interrupted_twice", .program = wh, .files = {{"in.pgn", small.input}},
        .fault = Times(On("in.pgn", "read", EINTR), 2),
        .console = ConvertedLine(4), .after = {{"new.pgn", small.output}}});
   add({.name = "every_read_gives_one_byte", .program = wh, .files = {{"in.pgn", kMixedEnds}},
        .fault = Chunks("in.pgn", "read", 1),
-       .console = ConvertedLine(2), .after = {{"new.pgn", kMixedEndsOut}}});
+       .console = ConvertedLine(3), .after = {{"new.pgn", kMixedEndsOut}}});
   add({.name = "every_read_gives_three_bytes", .program = wh, .files = {{"in.pgn", kMixedEnds}},
        .fault = Chunks("in.pgn", "read", 3),
-       .console = ConvertedLine(2), .after = {{"new.pgn", kMixedEndsOut}}});
-  // The first line end decides how an LF file reads, also when every read
-  // gives a byte or two and the decision falls between reads.
+       .console = ConvertedLine(3), .after = {{"new.pgn", kMixedEndsOut}}});
+  // Line ends and Ctrl-Z bytes read the same when every read gives a byte
+  // or two and a CR and its LF fall into different reads.
   const std::string lfEnds = "a\nb\r\nc\rd\n\n[White \"Alpha, B. GammaCD\"]\r\n[White \"Alpha,\"]\n\x1a[White \"x\"]\n";
-  const std::string lfEndsOut = "a\r\nb\r\nc\r\nd\r\n\r\n[White \"Alpha_Gamma, B._CD\"]\r\n[White \"Alpha\"]\r\n";
+  const std::string lfEndsOut = "a\r\nb\r\nc\r\nd\r\n\r\n[White \"Alpha_Gamma, B._CD\"]\r\n[White \"Alpha\"]\r\n"
+                                "[White \"x\"]\r\n";
   add({.name = "lf_file_every_read_gives_one_byte", .program = wh, .files = {{"in.pgn", lfEnds}},
        .fault = Chunks("in.pgn", "read", 1),
-       .console = ConvertedLine(2), .after = {{"new.pgn", lfEndsOut}}});
+       .console = ConvertedLine(3), .after = {{"new.pgn", lfEndsOut}}});
   add({.name = "lf_file_every_read_gives_two_bytes", .program = wh,
        .files = {{"in.pgn", "xyz" + lfEnds}}, .fault = Chunks("in.pgn", "read", 2),
-       .console = ConvertedLine(2), .after = {{"new.pgn", "xyz" + lfEndsOut}}});
+       .console = ConvertedLine(3), .after = {{"new.pgn", "xyz" + lfEndsOut}}});
   add({.name = "the_input_fails_to_close", .program = wh, .files = {{"in.pgn", small.input}},
        .fault = On("in.pgn", "close"),
        .status = 1, .console = IoReport(wh, "I/O error 5."), .after = {{"new.pgn", ""}}});
@@ -596,21 +606,21 @@ void AddWriting(std::vector<Case>& cases) {
        .linuxOnly = kByFaultLibrary});
   add({.name = "first_hand_over_in_the_loop_fails", .program = wh,
        .files = {{"in.pgn", threeBlocks.input}}, .fault = On("new.pgn", "write", ENOSPC),
-       .console = Progress(first) + CrLf(noSpace), .after = {{"new.pgn", ""}},
+       .status = 1, .console = Progress(first) + CrLf(noSpace), .after = {{"new.pgn", ""}},
        .linuxOnly = kByFaultLibrary});
   add({.name = "second_hand_over_in_the_loop_fails", .program = wh,
        .files = {{"in.pgn", threeBlocks.input}},
        .fault = AfterCalls(On("new.pgn", "write", ENOSPC), 1),
-       .console = Progress(second) + CrLf(noSpace),
+       .status = 1, .console = Progress(second) + CrLf(noSpace),
        .after = {{"new.pgn", threeBlocks.output.substr(0, kBlock)}}, .linuxOnly = kByFaultLibrary});
   add({.name = "disk_fills_in_the_middle_of_a_hand_over", .program = wh,
        .files = {{"in.pgn", threeBlocks.input}},
        .fault = AfterBytes(On("new.pgn", "write", ENOSPC), 100000),
-       .console = Progress(first) + CrLf(noSpace),
+       .status = 1, .console = Progress(first) + CrLf(noSpace),
        .after = {{"new.pgn", threeBlocks.output.substr(0, 100000)}}, .linuxOnly = kByFaultLibrary});
   add({.name = "file_size_limit_reached_in_the_middle_of_a_hand_over", .program = wh,
        .files = {{"in.pgn", threeBlocks.input}}, .limits = {.fileSize = 100000},
-       .console = Progress(first) + CrLf(noSpace),
+       .status = 1, .console = Progress(first) + CrLf(noSpace),
        .after = {{"new.pgn", threeBlocks.output.substr(0, 100000)}}, .linuxOnly = kByRlimit});
   // An LF database hands new.pgn over at the same points as its CR LF twin,
   // also when its plain lines are copied in runs.
@@ -630,7 +640,7 @@ void AddWriting(std::vector<Case>& cases) {
                                     {"crlf_twin_second_hand_over_fails", "\r\n"}}) {
       add({.name = name, .program = wh, .files = {{"in.pgn", WithEnds(twin, end)}},
            .fault = AfterCalls(On("new.pgn", "write", ENOSPC), 1),
-           .console = Progress(counted) + CrLf(noSpace),
+           .status = 1, .console = Progress(counted) + CrLf(noSpace),
            .after = {{"new.pgn", output.substr(0, kBlock)}}, .linuxOnly = kByFaultLibrary});
     }
   }
@@ -665,7 +675,7 @@ void AddWriting(std::vector<Case>& cases) {
   add({.name = "new_pgn_on_a_full_device_empty_database", .program = wh, .files = {{"in.pgn", ""}},
        .arrange = Symlink("/dev/full", "new.pgn"), .console = ConvertedLine(0)});
   add({.name = "new_pgn_on_a_full_device", .program = wh, .files = {{"in.pgn", kWhiteIn}},
-       .arrange = Symlink("/dev/full", "new.pgn"), .console = CrLf(noSpace)});
+       .arrange = Symlink("/dev/full", "new.pgn"), .status = 1, .console = CrLf(noSpace)});
 
   // new.pgn is a disk file, so it is written a buffer-full at a time; under
   // a file size limit the hand-over that crosses it fails, and the run stops
@@ -692,7 +702,8 @@ void AddWriting(std::vector<Case>& cases) {
       if (++whiteLines % 1000 == 0) progress += std::to_string(whiteLines) + "\n";
     }
     add({.name = l.name, .program = wh, .files = {{"in.pgn", input}}, .limits = {.fileSize = limit},
-         .console = CrLf(progress + noSpace), .after = {{"new.pgn", output.substr(0, limit)}},
+         .status = 1, .console = CrLf(progress + noSpace),
+         .after = {{"new.pgn", output.substr(0, limit)}},
          .linuxOnly = kByRlimit});
   }
 }
@@ -717,7 +728,7 @@ void AddProblemFile(std::vector<Case>& cases) {
     cases.push_back(std::move(c));
   };
   add({.name = "first_read_of_evfix_txt_fails", .program = ev, .files = with(earlier, "evfix.txt", table),
-       .fault = On("evfix.txt", "read"), .console = CrLf("Error reading conversion file\n"),
+       .fault = On("evfix.txt", "read"), .status = 1, .console = CrLf("Error reading conversion file\n"),
        .linuxOnly = kByFaultLibrary});
   add({.name = "every_read_of_evfix_txt_gives_one_byte", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .fault = Chunks("evfix.txt", "read", 1),
@@ -726,7 +737,7 @@ void AddProblemFile(std::vector<Case>& cases) {
        .linuxOnly = kByFaultLibrary});
   add({.name = "read_of_evfix_txt_fails_inside_an_entry", .program = ev,
        .files = with(earlier, "evfix.txt", table), .fault = AfterBytes(On("evfix.txt", "read"), 30),
-       .console = CrLf("Error reading conversion file\n"), .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = CrLf("Error reading conversion file\n"), .linuxOnly = kByFaultLibrary});
   // The cut line is bad and stops the load; the read error is still
   // pending, so the check after the message reports it as well.
   add({.name = "read_of_evfix_txt_fails_after_a_bad_lines_start", .program = ev,
@@ -736,7 +747,7 @@ void AddProblemFile(std::vector<Case>& cases) {
        .linuxOnly = kByFaultLibrary});
   add({.name = "evfix_txt_fails_to_close_the_pending_error_stops_at_the_input", .program = ev,
        .files = with(earlier, "evfix.txt", table), .fault = On("evfix.txt", "close"),
-       .console = TableLine(3) + CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = TableLine(3) + CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
   add({.name = "troubles_txt_is_a_full_device_no_problem_line", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", "[Event \"XY\"]\r\n"}},
        .arrange = Symlink("/dev/full", "troubles.txt"), .console = TableLine(2) + EvfixSummary(1, 0, 0),
@@ -776,7 +787,7 @@ void AddProblemFile(std::vector<Case>& cases) {
   add({.name = "evfix_read_of_the_input_fails", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}, {"troubles.txt", kEarlierTroubles}},
        .fault = AfterBytes(On("in.pgn", "read"), 20),
-       .console = TableLine(2) + CrLf("Cannot read input database\n"),
+       .status = 1, .console = TableLine(2) + CrLf("Cannot read input database\n"),
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}}, .linuxOnly = kByFaultLibrary});
   add({.name = "evfix_new_pgn_fails_to_close", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .fault = On("new.pgn", "close"),
@@ -820,7 +831,7 @@ void AddConsole(std::vector<Case>& cases) {
   add({.name = "evfix_the_unchecked_table_line_fails_once", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
        .fault = Times(AfterCalls(On("-", "write"), 3), 1), .stdoutKind = Stdout::kNullDevice,
-       .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
+       .status = 1, .console = CrLf("Input PGN database not found\n"), .linuxOnly = kByFaultLibrary});
   add({.name = "evfix_the_problem_summary_fails_for_good", .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
        .fault = AfterCalls(On("-", "write"), 5), .stdoutKind = Stdout::kNullDevice,
@@ -886,10 +897,10 @@ void AddNotRegularFiles(std::vector<Case>& cases) {
   };
   add({.name = "named_pipe_fed_in_pieces_cr_and_lf_apart", .program = wh, .arrange = fifo({"in.pgn"}),
        .alongside = FeedFifo("in.pgn", {"[White \"Alpha, B. Gam", "maCD\"]\r", "\n[Black \"x\"]\r\n",
-                                        "[White \"Alpha, B.\"]\r", "\n1.e4 *\r\n\x1a", "never read\r\n"}),
+                                        "[White \"Alpha, B.\"]\r", "\n1.e4 *\r\n\x1a", "after\r\n"}),
        .console = ConvertedLine(2),
        .after = {{"new.pgn", "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n[White \"Alpha, B.\"]\r\n"
-                             "1.e4 *\r\n"}},
+                             "1.e4 *\r\nafter\r\n"}},
        .linuxOnly = kByFifo});
   // Both pipes are fed at once; evfix reads evfix.txt to its end first.
   const Alongside table = FeedFifo("evfix.txt", {"/* sources\r\nXY Exa", "mple Chess Review\r", "\n"});
@@ -936,8 +947,8 @@ void AddRealWorld(std::vector<Case>& cases) {
     if (c.group.empty()) c.group = "RealWorld";
     cases.push_back(std::move(c));
   };
-  // A database whose first line end is a lone LF converts exactly as its
-  // CR LF twin: the same new.pgn, troubles.txt and console.
+  // A database whose lines end in a lone LF, or in CR alone, converts exactly
+  // as its CR LF twin: the same new.pgn, troubles.txt and console.
   const std::string studies = Studies(3);
   std::string whfixOut = WithEnds(studies, "\r\n");
   for (std::size_t at = 0; (at = whfixOut.find("Alpha, B. GammaCD", at)) != std::string::npos;) {
@@ -970,13 +981,13 @@ void AddRealWorld(std::vector<Case>& cases) {
        .files = {{"in.pgn", "a\nb\r\nc\rd\n\n[White \"Alpha, B. GammaCD\"]\r[White \"Alpha,\"]"}},
        .console = ConvertedLine(2),
        .after = {{"new.pgn", "a\r\nb\r\nc\r\nd\r\n\r\n[White \"Alpha_Gamma, B._CD\"]\r\n[White \"Alpha\"]\r\n"}}});
-  add({.name = "crlf_first_keeps_a_lone_lf_in_its_line", .program = wh,
+  add({.name = "a_lone_lf_after_crlf_lines_ends_its_line", .program = wh,
        .files = {{"in.pgn", "a\r\nb\n[White \"Alpha, B. GammaCD\"]\r\n"}},
-       .console = ConvertedLine(0),
-       .after = {{"new.pgn", "a\r\nb\n[White \"Alpha, B. GammaCD\"]\r\n"}}});
-  add({.name = "ctrl_z_first_in_an_lf_file", .program = wh,
+       .console = ConvertedLine(1),
+       .after = {{"new.pgn", "a\r\nb\r\n[White \"Alpha_Gamma, B._CD\"]\r\n"}}});
+  add({.name = "ctrl_z_first_is_left_out", .program = wh,
        .files = {{"in.pgn", "\x1a[White \"Alpha, B. GammaCD\"]\n"}},
-       .console = ConvertedLine(0), .after = {{"new.pgn", ""}}});
+       .console = ConvertedLine(1), .after = {{"new.pgn", kWhiteOut}}});
 
   // UTF-8 names keep their last character whole; the 150-byte cut of a
   // full name never splits one.
@@ -1010,7 +1021,7 @@ void AddRealWorld(std::vector<Case>& cases) {
        .args = {"./--help"}, .files = {{"--help", kWhiteIn}},
        .console = ConvertedLine(1), .after = {{"new.pgn", kWhiteOut}}});
   add({.group = "CommandLine", .name = "help_is_only_the_whole_argument", .program = wh,
-       .args = {"--helpful"}, .console = CrLf("Input PGN database not found\n")});
+       .args = {"--helpful"}, .status = 1, .console = CrLf("Input PGN database not found\n")});
 
   // Files a run makes are its own, whatever mode the file-creation mask
   // gives them; one that was there read-only before the run is refused.
@@ -1063,7 +1074,7 @@ TEST(CaseTable, ReadOnlyDeviceAsNewPgnIsRefused) {
                   .arrange = [](const fs::path& dir) {
                     ASSERT_EQ(0, ::mknod((dir / "new.pgn").c_str(), S_IFCHR | 0444, ::makedev(1, 3)));
                   },
-                  .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByDevice};
+                  .status = 1, .console = CrLf("Cannot create new.pgn.\n"), .linuxOnly = kByDevice};
   RunCase(c, {.name = "Linux"});
 }
 

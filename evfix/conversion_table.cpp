@@ -87,6 +87,8 @@ void ConversionTable::Prefetch(std::string_view source) const {
 }
 
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
+  // Notepad saves UTF-8 with a byte order mark; it is no part of the first entry.
+  (void)reader.TakeByteOrderMark();
   std::string line;
   std::int32_t lineNumber = 1;  // comment lines are not counted
   while (!reader.AtEnd()) {

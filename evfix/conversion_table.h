@@ -80,6 +80,7 @@ struct ConversionLoadResult {
   std::int32_t lineNumber = 0;  // the non-comment line that stopped the load
 };
 
-// Reads conversion lines from `reader` into `table` until the end or the
-// first line that stops the load. Read errors are left pending.
+// Reads conversion lines from `reader`, just opened, into `table` until the
+// end or the first line that stops the load; a byte order mark at the start
+// is left out. Read errors are left pending.
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table);

@@ -103,8 +103,10 @@ TEST(ReadConversionLines, LineKindsAndFields) {
       {"LF file, bad", "Unusual\nAB Other\n", ConversionLoad::kBadLine, 1, {}},
       {"LF file, bad second line", "/* x\nXY Name\nUnusual\n", ConversionLoad::kBadLine, 2,
        {{"XY", "Name"}}},
-      {"CR LF file keeps a lone LF", "XY Name\r\nAB Other\nCD x\r\n", ConversionLoad::kLoaded, 0,
-       {{"XY", "Name"}, {"AB", "Other\nCD x"}}},
+      {"a lone LF in a CR LF file ends a line", "XY Name\r\nAB Other\nCD x\r\n",
+       ConversionLoad::kLoaded, 0, {{"XY", "Name"}, {"AB", "Other"}, {"CD", "x"}}},
+      {"lone CR lines", "XY Name\rAB Other\r", ConversionLoad::kLoaded, 0,
+       {{"XY", "Name"}, {"AB", "Other"}}},
       {"UTF-8 name cut before a split character", "XY " + std::string(149, 'n') + "é\r\n",
        ConversionLoad::kLoaded, 0, {{"XY", std::string(149, 'n')}}},
       {"UTF-8 name cut after a whole character", "XY " + std::string(148, 'n') + "éx\r\n",
@@ -113,8 +115,14 @@ TEST(ReadConversionLines, LineKindsAndFields) {
        ConversionLoad::kLoaded, 0, {{"XY", std::string(148, 'n')}}},
       {"one-byte code page cut as bytes", "XY " + std::string(149, 'n') + "\xe9\xe9\r\n",
        ConversionLoad::kLoaded, 0, {{"XY", std::string(149, 'n') + "\xe9"}}},
-      {"Ctrl-Z ends the file", "XY Name\r\n\x1a" "garbage\r\n", ConversionLoad::kLoaded, 0,
+      {"Ctrl-Z bytes are left out", "XY Na\x1ame\r\n\x1a" "AB Other\r\n\x1a",
+       ConversionLoad::kLoaded, 0, {{"XY", "Name"}, {"AB", "Other"}}},
+      {"a byte order mark is left out", "\xEF\xBB\xBFXY Name\r\n", ConversionLoad::kLoaded, 0,
        {{"XY", "Name"}}},
+      {"so is one after Ctrl-Z bytes", "\x1a\xEF\xBB\xBFXY Name\r\n", ConversionLoad::kLoaded, 0,
+       {{"XY", "Name"}}},
+      {"a second byte order mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF Name\r\n",
+       ConversionLoad::kLoaded, 0, {{"\xEF\xBB\xBF", "Name"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

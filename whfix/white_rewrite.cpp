@@ -3,6 +3,7 @@
 // word is a co-author whose surname runs straight into capital initials.
 #include "white_rewrite.h"
 
+#include "pgn_string.h"
 #include "utf8.h"
 
 namespace {
@@ -12,10 +13,11 @@ constexpr bool IsCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 std::size_t InitialsStart(std::string_view word) {
-  // The last character is a whole UTF-8 sequence when the word ends in one,
-  // so that neither part holds half a character; otherwise the last byte.
+  // The last character is a whole UTF-8 sequence or escape pair when the
+  // word ends in one, so that neither part holds half a character (and the
+  // value stays a valid PGN string); otherwise the last byte.
   const bool endsInAscii = static_cast<unsigned char>(word.back()) < 0x80;
-  const std::size_t sequence = endsInAscii ? 0 : Utf8SequenceAtEnd(word);
+  const std::size_t sequence = endsInAscii ? EscapePairAtEnd(word) : Utf8SequenceAtEnd(word);
   std::size_t k = word.size() - (sequence > 0 ? sequence - 1 : 0);
   while (k > 1 && IsCapital(static_cast<unsigned char>(word[k - 2]))) --k;
   return k;

@@ -22,8 +22,8 @@ struct WhiteRewriter {
 
 // The 1-based position at which the initials part of `word` (not empty)
 // begins: its last character (the last byte, or the well-formed UTF-8
-// multi-byte sequence that ends the word) and the unbroken run of capitals
-// A-Z before it.
+// multi-byte sequence or the escape pair \" or \\ that ends the word) and
+// the unbroken run of capitals A-Z before it.
 [[nodiscard]] std::size_t InitialsStart(std::string_view word);
 
 void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts);

@@ -23,7 +23,7 @@ TEST(InitialsStart, LastByteAndTheCapitalsBeforeIt) {
   }
 }
 
-TEST(InitialsStart, WholeUtf8LastCharacter) {
+TEST(InitialsStart, WholeUtf8OrEscapeLastCharacter) {
   const struct {
     std::string_view word;
     std::size_t want;
@@ -43,6 +43,10 @@ TEST(InitialsStart, WholeUtf8LastCharacter) {
       {"a\xE2\x82", 3},                 // cut short
       {"aB\x80", 2},                    // a lone continuation byte
       {"\xD0", 1},
+      {"Gamma\\\"", 6},  // an escape pair is one character
+      {"GammaC\\\\", 6},
+      {"\\\"", 1},
+      {"Gamma\\\\\"", 8},  // the backslashes pair with each other
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word));
@@ -82,6 +86,13 @@ TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
       {"Alpha,\t B.", "Alpha,\t, B."},  // the comma is not the last byte
       {"Брон, В.А. СтукановскийВ", "Брон_Стукановский, В.А._В"},
       {"Petrov, B. KovácsÉ SychovВП", "Petrov_Kovács_SychovВ, B._É_П"},
+      // An escape pair that ends a word is its last character, and every
+      // value goes out a valid PGN string.
+      {"Alpha, B. \\\"Gamma\\\"", "Alpha_\\\"Gamma, B._\\\""},
+      {"Alpha, B. GammaC\\\\", "Alpha_Gamma, B._C\\\\"},
+      {"Alpha, B. Gamma\"", "Alpha_Gamma, B._\\\""},  // a lone quote, escaped
+      {"Alpha, B. Gamma\\", "Alpha_Gamma, B._\\\\"},  // a last lone backslash
+      {"Alpha\\, B.", "Alpha\\, B."},  // a pair before the comma stays one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -93,7 +104,9 @@ TEST(RewriteWhiteLine, MalformedLinesAreCutByPosition) {
   const struct {
     std::string line, want;
   } cases[] = {
-      {"[White \"Alpha, B.\"] ", "[White \"Alpha, B.\"\"]"},
+      // Cut by position; a quote left in the value goes back escaped (the
+      // driver sets blanks after the bracket aside before this).
+      {"[White \"Alpha, B.\"] ", "[White \"Alpha, B.\\\"\"]"},
       {"[White x]", "\"[White\"]"},
       {"[White \"AB", "[White \"\"]"},
   };

@@ -38,7 +38,8 @@ void StartProcess(int argc, char** argv);
 // Creates or empties a file for writing, sharing it with readers only. Fails
 // before any byte is lost when the file is read-only, held by another writer
 // or reader that forbids writing, or open for reading or writing in this
-// process (also where the file system takes no locks).
+// process (also where the file system takes no locks). Never waits: a named
+// pipe without a reader fails.
 [[nodiscard]] int CreateForWriting(const std::string& path, FileHandle& file);
 
 // One system read of at most `capacity` bytes; `got` is 0 at the end.

@@ -146,18 +146,19 @@ int OpenForReading(const std::string& path, FileHandle& file) {
   return 0;
 }
 
-// Opens `path` for writing, making it when it is missing; `made` tells
-// whether this call made it, so that the mode the umask gave a new file is
-// not taken for a read-only file that was there before.
+// Opens `path` for writing without waiting, making it when it is missing;
+// `made` tells whether this call made it, so that the mode the umask gave a
+// new file is not taken for a read-only file that was there before. A named
+// pipe without a reader fails at once (ENXIO) instead of waiting for one.
 int OpenOrMake(const char* path, bool& made) {
   for (;;) {
-    int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL);
+    int fd = OpenRetrying(path, O_WRONLY | O_NONBLOCK | O_CREAT | O_EXCL);
     if (fd >= 0) {
       made = true;
       return fd;
     }
     if (errno != EEXIST) return -1;
-    fd = OpenRetrying(path, O_WRONLY);
+    fd = OpenRetrying(path, O_WRONLY | O_NONBLOCK);
     if (fd >= 0) {
       made = false;
       return fd;
@@ -167,11 +168,22 @@ int OpenOrMake(const char* path, bool& made) {
     if (errno != ENOENT) return -1;
     struct stat link;
     if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-      fd = OpenRetrying(path, O_WRONLY | O_CREAT);
+      fd = OpenRetrying(path, O_WRONLY | O_NONBLOCK | O_CREAT);
       made = fd >= 0;
       return fd;
     }
   }
+}
+
+// A named pipe that could not be opened for want of a reader is refused as
+// read-only when its mode has no write bit, as any other file would be.
+int TranslateNoReader(const std::string& path, int code) {
+  if (code != ENXIO) return code;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode) && (info.st_mode & 0222) == 0) {
+    return EACCES;
+  }
+  return code;
 }
 
 int CreateForWriting(const std::string& path, FileHandle& file) {
@@ -179,7 +191,7 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
   // No O_TRUNC: the file is emptied only once it is known to be ours.
   bool made = false;
   const int fd = OpenOrMake(path.c_str(), made);
-  if (fd < 0) return TranslateMissing(path, errno);
+  if (fd < 0) return TranslateNoReader(path, TranslateMissing(path, errno));
   struct stat info;
   int code = 0;
   if (::fstat(fd, &info) != 0) {
@@ -199,6 +211,11 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
         break;
       }
     }
+  }
+  // The checks are done: writes to a pipe or device may wait from now on.
+  if (code == 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) code = errno;
   }
   if (code != 0) {
     ::close(fd);

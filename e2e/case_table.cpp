@@ -4,11 +4,15 @@
 // where it can make them (locks held by another process, descriptor, file
 // size and memory limits, /dev/full, pipes) and otherwise from a preloaded
 // library that fails read, write, close, flock or open on one named file.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -885,16 +889,65 @@ void AddMemory(std::vector<Case>& cases) {
 
 // ---- Inputs that are not regular files ----
 
+// Reads the named pipe `name` for the length of the run and leaves what came
+// through it in the file `into`. The pipe is open for reading before the
+// program starts, so the program finds a reader there.
+Alongside DrainFifo(std::string name, std::string into) {
+  return [=](const fs::path& dir) {
+    const int fd = ::open((dir / name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_LE(0, fd) << name;
+    return std::jthread([fd, path = dir / into] {
+      std::string bytes;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      // Until the first writer comes, poll tells of no hang-up; a read of 0
+      // bytes after it came is the writer gone.
+      while (fd >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd wait = {.fd = fd, .events = POLLIN, .revents = 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+      }
+      if (fd >= 0) ::close(fd);
+      WriteBytes(path.string(), bytes);
+    });
+  };
+}
+
 void AddNotRegularFiles(std::vector<Case>& cases) {
   const auto add = [&](Case c) {
     c.group = "NotRegularFiles";
     cases.push_back(std::move(c));
   };
-  const auto fifo = [](std::vector<std::string> names) {
-    return [names](const fs::path& d) {
-      for (const std::string& name : names) ASSERT_EQ(0, ::mkfifo((d / name).c_str(), 0644)) << name;
+  const auto fifo = [](std::vector<std::string> names, ::mode_t mode = 0644) {
+    return [names, mode](const fs::path& d) {
+      for (const std::string& name : names) ASSERT_EQ(0, ::mkfifo((d / name).c_str(), mode)) << name;
     };
   };
+  // A named pipe to be written: refused at once without a reader, or when
+  // it has no write bit; written like a pipe when a reader waits on it.
+  const std::string cannotCreate = "Cannot create new.pgn.\n";
+  add({.name = "new_pgn_a_named_pipe_without_a_reader", .program = wh,
+       .files = {{"in.pgn", kSmallWhite}}, .arrange = fifo({"new.pgn"}), .status = 1,
+       .console = CrLf(cannotCreate), .linuxOnly = kByFifo});
+  add({.name = "new_pgn_a_named_pipe_without_a_write_bit", .program = wh,
+       .files = {{"in.pgn", kSmallWhite}}, .arrange = fifo({"new.pgn"}, 0444),
+       .alongside = DrainFifo("new.pgn", "drained"), .status = 1, .console = CrLf(cannotCreate),
+       .after = {{"drained", ""}}, .linuxOnly = kByFifo});
+  add({.name = "new_pgn_a_named_pipe_with_a_reader", .program = wh,
+       .files = {{"in.pgn", kSmallWhite}}, .arrange = fifo({"new.pgn"}),
+       .alongside = DrainFifo("new.pgn", "drained"), .console = ConvertedLine(1),
+       .after = {{"drained", kSmallWhiteOut}}, .linuxOnly = kByFifo});
+  add({.name = "troubles_txt_a_named_pipe_without_a_reader", .program = ev,
+       .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .arrange = fifo({"troubles.txt"}),
+       .status = 1, .console = TableLine(2) + CrLf("Cannot create troubles.txt.\n"),
+       .after = {{"new.pgn", ""}}, .linuxOnly = kByFifo});
+  add({.name = "troubles_txt_a_named_pipe_with_a_reader", .program = ev,
+       .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}}, .arrange = fifo({"troubles.txt"}),
+       .alongside = DrainFifo("troubles.txt", "drained"),
+       .console = TableLine(2) + EvfixSummary(2, 1, 0),
+       .after = {{"new.pgn", kSmallEventOut}, {"drained", kSmallEventProblems}}, .linuxOnly = kByFifo});
   add({.name = "named_pipe_fed_in_pieces_cr_and_lf_apart", .program = wh, .arrange = fifo({"in.pgn"}),
        .alongside = FeedFifo("in.pgn", {"[White \"Alpha, B. Gam", "maCD\"]\r", "\n[Black \"x\"]\r\n",
                                         "[White \"Alpha, B.\"]\r", "\n1.e4 *\r\n\x1a", "after\r\n"}),

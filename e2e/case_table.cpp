@@ -1056,6 +1056,50 @@ void AddRealWorld(std::vector<Case>& cases) {
        .after = {{"new.pgn", "[Event \"" + longName + "#1\"]\r\n"},
                  {"troubles.txt", "to long: [Event \"" + longName + "#1\"]\r\n"}}});
 
+  // Files as users have them: games pasted or joined with other line ends
+  // or a Ctrl-Z between them, and a byte order mark, keep every game.
+  const std::string crlfGames = WithEnds(studies, "\r\n");
+  const std::string pastedGame = "[Event \"AB#9\"]\n[White \"Alpha, B. GammaCD\"]\n\n1.e4 *\n\n";
+  const std::string pastedGameOut =
+      "[Event \"Alpha Bulletin#9\"]\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n1.e4 *\r\n\r\n";
+  add({.name = "evfix_lf_game_pasted_into_crlf_games", .program = ev,
+       .files = {{"in.pgn", crlfGames + pastedGame + crlfGames}, {"evfix.txt", table}},
+       .console = TableLine(2) + EvfixSummary(7, 0, 0),
+       .after = {{"new.pgn", evfixOut + pastedGameOut + evfixOut}, {"troubles.txt", ""}}});
+  add({.name = "whfix_files_joined_after_a_ctrl_z", .program = wh,
+       .files = {{"in.pgn", crlfGames + "\x1a" + studies + "\x1a"}},
+       .console = ConvertedLine(6), .after = {{"new.pgn", whfixOut + whfixOut}}});
+  const std::string bom = "\xEF\xBB\xBF";
+  add({.name = "evfix_byte_order_marks_on_database_and_conversion_file", .program = ev,
+       .files = {{"in.pgn", bom + crlfGames}, {"evfix.txt", bom + table}},
+       .console = TableLine(2) + EvfixSummary(3, 0, 0),
+       .after = {{"new.pgn", bom + evfixOut}, {"troubles.txt", ""}}});
+  add({.name = "whfix_byte_order_mark_then_a_white_line", .program = wh,
+       .files = {{"in.pgn", bom + kWhiteIn + bom + kWhiteIn}},
+       .console = ConvertedLine(1), .after = {{"new.pgn", bom + kWhiteOut + bom + kWhiteIn}}});
+
+  // Blanks after the closing bracket are set aside and written back; values
+  // go out as valid PGN strings, and the long-line check counts the escapes.
+  add({.name = "evfix_blanks_after_the_bracket_and_quotes_in_full_names", .program = ev,
+       .files = {{"in.pgn", "[Event \"ChR#1\"] \r\n[Event \"MS#2 {x\"y}\"]\t \r\n"
+                            "[Event \"BS\"]\r\n[Event \"LN\"]\r\n"},
+                 {"evfix.txt", "ChR Chess Review\r\nMS Magyar Sakkszovetseg \"Benedek-60\"\r\n"
+                               "BS Back\\\r\nLN " + std::string(39, 'n') + "\"\r\n"}},
+       .console = TableLine(4) + EvfixSummary(4, 0, 2),
+       .after = {{"new.pgn", "[Event \"Chess Review#1\"] \r\n"
+                             "[Event \"Magyar Sakkszovetseg \\\"Benedek-60\\\"#2 {x\\\"y}\"]\t \r\n"
+                             "[Event \"Back\\\\\"]\r\n"
+                             "[Event \"" + std::string(39, 'n') + "\\\"\"]\r\n"},
+                 // 50 bytes as read, 51 as written.
+                 {"troubles.txt", "to long: [Event \"Magyar Sakkszovetseg \\\"Benedek-60\\\"#2 {x\\\"y}\"]\r\n"
+                                  "to long: [Event \"" + std::string(39, 'n') + "\\\"\"]\r\n"}}});
+  add({.name = "whfix_blanks_after_the_bracket_and_escape_pairs", .program = wh,
+       .files = {{"in.pgn", "[White \"Gurgenidze, V.\"]  \r\n[White \"Alpha, B. \\\"Gamma\\\"\"]\r\n"
+                            "[White \"Alpha, B. GammaC\\\\\"]\r\n[White \"Alpha, B. Gamma\"D\"]\r\n"}},
+       .console = ConvertedLine(4),
+       .after = {{"new.pgn", "[White \"Gurgenidze, V.\"]  \r\n[White \"Alpha_\\\"Gamma, B._\\\"\"]\r\n"
+                             "[White \"Alpha_Gamma, B._C\\\\\"]\r\n[White \"Alpha_Gamma\\\", B._D\"]\r\n"}}});
+
   // First tries: --help and --version read, create and change no file.
   for (const Program program : {wh, ev}) {
     const std::string usage = program == wh ? kWhfixUsage : kEvfixUsage;

@@ -6,12 +6,14 @@
 #   bash bench/compare.sh OLD_BIN_DIR NEW_BIN_DIR [MEGABYTES]
 #
 # The databases: a generated one of MEGABYTES (default 50), one with a long
-# line, and line soups of CR, LF, CR LF, Ctrl-Z, tag-prefix and one-byte
-# code page fragments of several sizes, so that every kind of line end meets
-# the buffer boundaries. Every soup's first line end is a CR: a file whose
-# first line end is a lone LF reads differently since LF files are read line
-# by line. Those are checked apart: the new build must convert the LF twin
-# of each database (every CR taken out) exactly as the database itself.
+# line, and line soups of CR LF and bare CR line ends, tag-prefix fragments and
+# one-byte code page bytes of several sizes, so that every kind of line meets
+# the buffer boundaries. The soups hold what both builds read alike: no lone
+# LF, Ctrl-Z bytes only at the end, no byte order mark, and tag lines without
+# blanks after their bracket or quotes and backslashes in their value (the
+# files whose output was meant to change). The LF twin of each generated
+# database (every CR taken out) is checked apart: the new build must convert
+# it exactly as the database itself.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 old=$(cd "$1" && pwd)
@@ -26,16 +28,33 @@ mkdir -p "$work/in"
 "$work/gen_studies" --long-line "$work/in/long.pgn" 3
 python3 - "$work/in" <<'PY'
 import random, sys
-pieces = [b"\r\n", b"\r", b"\n", b"[Event ", b"[White ", b"[Ev", b"[Wh", b"[E", b"[W", b"[",
-          b"\"", b"\"]", b" ", b"XY#12", b"Alpha, B. GammaCD", b"2.p", b"{x}", b"\x00",
-          b"\xff", b"Ab", b"\xc4\xe9Z", b"Gamma\xc4" b"CD", b"\xe9t\xe9", b"Alpha, B. Delta\xe9"]
+pieces = [b"[Event ", b"[White ", b"[Ev", b"[Wh", b"[E", b"[W", b"[", b" ", b"XY#12",
+          b"Alpha, B. GammaCD", b"2.p", b"{x}", b"\x00", b"\xff", b"Ab", b"\xc4\xe9Z",
+          b"Gamma\xc4" b"CD", b"\xe9t\xe9", b"Alpha, B. Delta\xe9", b"\t"]
+quoted = [b"\"", b"\"]", b"\\"]  # only in lines that are not tag lines
+ends = [b"\r\n", b"\r\n", b"\r\n", b"\r"]
+
+
+def line(rng):
+    kind = rng.randrange(4)
+    words = b"".join(rng.choice(pieces) for _ in range(rng.randrange(6)))
+    if kind == 0:  # a well-formed tag line
+        return rng.choice([b"[Event \"", b"[White \""]) + words + b"\"]"
+    if kind == 1:  # a tag line cut by position: no quote in it
+        return rng.choice([b"[Event ", b"[White "]) + words.replace(b"\"", b"")
+    text = words + b"".join(rng.choice(pieces + quoted) for _ in range(rng.randrange(4)))
+    if text.startswith((b"[Event ", b"[White ")):
+        text = b"x" + text
+    return text
+
+
 for n, size in enumerate([100, 5000, 300000, 1100000, 3000000]):
     rng = random.Random(n)
-    out = bytearray(rng.choice([b"\r\n", b"\r", b"[Event \"XY\"]\r\n", b"[White \"Ab\"]\r"]))
+    out = bytearray()
     while len(out) < size:
-        out += rng.choice(pieces)
+        out += line(rng) + rng.choice(ends)
     if n % 2:
-        out += b"\x1a" + bytes(rng.choice(pieces)) * 3
+        out += b"\x1a" * rng.randrange(1, 4)
     open(f"{sys.argv[1]}/soup{n}.pgn", "wb").write(out)
 PY
 

@@ -8,7 +8,7 @@
 # resident memory on two database sizes and on databases with one long line.
 #
 #   bash bench/run.sh [--size MB] [--entries N] [--runs N] [--memory]
-#                     [--build DIR] [--dir DIR] [--smoke]
+#                     [--build DIR] [--baseline DIR] [--dir DIR] [--smoke]
 #
 #   --size MB     the database size (default 200)
 #   --entries N   entries of evfix.txt (default 4000); evfix also runs on a
@@ -18,6 +18,9 @@
 #   --memory      peak memory (GNU time) and long-line timings as well
 #   --build DIR   the build tree holding evfix and whfix (default build-bench,
 #                 configured and built here as Release without tests)
+#   --baseline DIR  a folder with the evfix and whfix of another build (an
+#                 earlier commit, say): they run in the same rounds on the
+#                 database, and their times are set against this build's
 #   --dir DIR     where the files go (default a new directory in /dev/shm)
 #   --smoke       a few seconds on small files, to keep the script working
 #
@@ -32,6 +35,7 @@ runs=10
 memory=0
 smoke=0
 build="$top/build-bench"
+baseline=""
 dir=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -40,6 +44,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift ;;
     --memory) memory=1 ;;
     --build) build=$2; shift ;;
+    --baseline) baseline=$(cd "$2" && pwd); shift ;;
     --dir) dir=$2; shift ;;
     --smoke) smoke=1 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -100,6 +105,11 @@ echo "database: $bytes bytes, evfix.txt of $entries entries; $runs rounds, files
 # One hyperfine call per round, each timing every command once, so that a
 # change in the machine's load falls on all commands alike; the first round
 # is a warm-up and is not counted.
+baselineCommands=()
+if [ -n "$baseline" ]; then
+  baselineCommands=(-n "evfix, baseline" "'$baseline/evfix' db.pgn > evfix.console"
+                    -n "whfix, baseline" "'$baseline/whfix' db.pgn > whfix.console")
+fi
 cd "$dir/main"
 for round in $(seq 0 "$runs"); do
   [ "$round" = 0 ] && [ "$warmup" = 0 ] && continue
@@ -114,6 +124,7 @@ for round in $(seq 0 "$runs"); do
     -n "whfix, LF twin" "cd ../lf && '$whfix' db.pgn > whfix.console" \
     -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
     -n "whfix.awk" "'$awk' -f '$top/bench/whfix.awk' db.pgn > awk-whfix.out" \
+    "${baselineCommands[@]}" \
     >/dev/null 2>&1 || { echo "a timed command failed" >&2; exit 1; }
 done
 rm -f "$dir/round0.json"
@@ -152,6 +163,10 @@ for name in ("evfix", "whfix"):
     print(f"{name} on the LF twin over the CR LF database: "
           f"{median[name + ', LF twin'] / median[name]:.3f} wall, "
           f"{cpuMedian[name + ', LF twin'] / cpuMedian[name]:.3f} cpu")
+    if name + ", baseline" in median:
+        print(f"{name} over the baseline build on the CR LF database: "
+              f"{median[name] / median[name + ', baseline']:.3f} wall, "
+              f"{cpuMedian[name] / cpuMedian[name + ', baseline']:.3f} cpu")
 EOF
 
 [ "$memory" = 1 ] || exit 0

@@ -52,76 +52,119 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
   return limit;
 }
 
+// The vector searches look at a block of positions k at a time, each with
+// the bytes before and after it. A CR whose next byte is no LF and an LF whose
+// byte before is no CR both break a CR LF pair; (byte k is a CR) XOR (byte k+1
+// is an LF) finds either in one step: a bare CR at k, or a lone LF at k + 1.
+// Without lone LF stops a bare CR alone is wanted: CR and not LF after it.
+// Gives the stop that the lowest set bit `k` of a block's mask stands for.
+inline std::size_t StopOfBit(const char* bytes, std::size_t k, bool loneLfStops) {
+  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr ? k + 1 : k;
+}
+
+// The first candidates of a search, byte by byte: `from` itself, whose byte
+// before is not looked at, and a lone LF at from + 1, which the blocks from
+// from + 1 on find only from from + 2.
+inline bool FirstStop(const char* bytes, std::size_t from, std::size_t limit, char first,
+                      char second, bool loneLfStops, std::size_t& stop) {
+  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) {
+    stop = from;
+    return true;
+  }
+  if (loneLfStops && from + 1 < limit && bytes[from + 1] == kLf && bytes[from] != kCr) {
+    stop = from + 1;
+    return true;
+  }
+  return false;
+}
+
 #if defined(__SSE2__)
 
+template <bool kLoneLfStops>
 std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t limit, char first,
-                            char second, bool loneLfStops) {
+                            char second) {
   if (from >= limit) return limit;
-  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) return from;
+  std::size_t stop = limit;
+  if (FirstStop(bytes, from, limit, first, second, kLoneLfStops, stop)) return stop;
   const __m128i cr = _mm_set1_epi8(kCr);
   const __m128i lf = _mm_set1_epi8(kLf);
   const __m128i firstByte = _mm_set1_epi8(first);
   const __m128i secondByte = _mm_set1_epi8(second);
-  const __m128i loneLfMask = _mm_set1_epi8(loneLfStops ? -1 : 0);
   std::size_t k = from + 1;
   // Each step reads bytes k - 1 to k + 16, all of them before `limit`.
   for (; k + 17 <= limit; k += 16) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 1));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
-    const __m128i isLf = _mm_cmpeq_epi8(here, lf);
-    const __m128i bareCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
-    const __m128i loneLf =
-        _mm_and_si128(_mm_andnot_si128(_mm_cmpeq_epi8(before, cr), isLf), loneLfMask);
+    const __m128i isCr = _mm_cmpeq_epi8(here, cr);
+    const __m128i nextIsLf = _mm_cmpeq_epi8(next, lf);
+    const __m128i brokenPair =
+        kLoneLfStops ? _mm_xor_si128(isCr, nextIsLf) : _mm_andnot_si128(nextIsLf, isCr);
     const __m128i lineStart = _mm_and_si128(
         _mm_and_si128(_mm_cmpeq_epi8(here, firstByte), _mm_cmpeq_epi8(next, secondByte)),
         _mm_cmpeq_epi8(before, lf));
-    const unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(bareCr, loneLf), lineStart)));
-    if (mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, lineStart)));
+    if (mask != 0) {
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), kLoneLfStops);
+    }
   }
   for (; k < limit; ++k) {
-    if (IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
+    if (IsRunStop(bytes, k, from, limit, first, second, kLoneLfStops)) return k;
   }
   return limit;
+}
+
+std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t limit, char first,
+                            char second, bool loneLfStops) {
+  return loneLfStops ? NextRunStopSse2<true>(bytes, from, limit, first, second)
+                     : NextRunStopSse2<false>(bytes, from, limit, first, second);
 }
 
 #endif
 
 #if defined(VELMORA_HAVE_AVX2_SEARCH)
 
+template <bool kLoneLfStops>
 __attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, std::size_t from,
                                                             std::size_t limit, char first,
-                                                            char second, bool loneLfStops) {
+                                                            char second) {
   if (from >= limit) return limit;
-  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) return from;
+  std::size_t stop = limit;
+  if (FirstStop(bytes, from, limit, first, second, kLoneLfStops, stop)) return stop;
   const __m256i cr = _mm256_set1_epi8(kCr);
   const __m256i lf = _mm256_set1_epi8(kLf);
   const __m256i firstByte = _mm256_set1_epi8(first);
   const __m256i secondByte = _mm256_set1_epi8(second);
-  const __m256i loneLfMask = _mm256_set1_epi8(loneLfStops ? -1 : 0);
   std::size_t k = from + 1;
   // Each step reads bytes k - 1 to k + 32, all of them before `limit`.
   for (; k + 33 <= limit; k += 32) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k + 1));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + k - 1));
-    const __m256i isLf = _mm256_cmpeq_epi8(here, lf);
-    const __m256i bareCr =
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
-    const __m256i loneLf =
-        _mm256_and_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), isLf), loneLfMask);
+    const __m256i isCr = _mm256_cmpeq_epi8(here, cr);
+    const __m256i nextIsLf = _mm256_cmpeq_epi8(next, lf);
+    const __m256i brokenPair =
+        kLoneLfStops ? _mm256_xor_si256(isCr, nextIsLf) : _mm256_andnot_si256(nextIsLf, isCr);
     const __m256i lineStart = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpeq_epi8(here, firstByte), _mm256_cmpeq_epi8(next, secondByte)),
         _mm256_cmpeq_epi8(before, lf));
-    const unsigned mask = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(bareCr, loneLf), lineStart)));
-    if (mask != 0) return k + static_cast<std::size_t>(__builtin_ctz(mask));
+    const unsigned mask =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, lineStart)));
+    if (mask != 0) {
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), kLoneLfStops);
+    }
   }
   for (; k < limit; ++k) {
-    if (IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
+    if (IsRunStop(bytes, k, from, limit, first, second, kLoneLfStops)) return k;
   }
   return limit;
+}
+
+std::size_t NextRunStopAvx2(const char* bytes, std::size_t from, std::size_t limit, char first,
+                            char second, bool loneLfStops) {
+  return loneLfStops ? NextRunStopAvx2<true>(bytes, from, limit, first, second)
+                     : NextRunStopAvx2<false>(bytes, from, limit, first, second);
 }
 
 #endif

@@ -19,6 +19,27 @@ namespace {
 
 const fs::path kInjectPath = FAULT_INJECT_PATH;
 
+// The folders of other platforms' programs that the build names, if any.
+#ifndef VELMORA_WINDOWS_PROGRAMS_DEFAULT
+#define VELMORA_WINDOWS_PROGRAMS_DEFAULT nullptr
+#endif
+#ifndef VELMORA_AARCH64_PROGRAMS_DEFAULT
+#define VELMORA_AARCH64_PROGRAMS_DEFAULT nullptr
+#endif
+
+// The folder that the environment variable `name` gives, or else `fallback`
+// (the build's setting); none when both are empty.
+std::optional<fs::path> ProgramsFolder(const char* name, const char* fallback) {
+  const char* dir = std::getenv(name);
+  if (dir == nullptr) dir = fallback;
+  if (dir == nullptr || *dir == '\0') return std::nullopt;
+  return fs::absolute(dir);
+}
+
+// qemu's own mappings, its buffer of translated code among them, take some
+// 270 MB of address space before the program has any.
+constexpr std::uint64_t kQemuAddressSpace = 512ull << 20;
+
 // The address in an error report, checked to be eight uppercase hex digits
 // and replaced by "########" so that reports can be compared whole.
 std::string MaskAddress(std::string console) {
@@ -265,31 +286,45 @@ std::string WindowsPath(const fs::path& path) {
   return windows;
 }
 
-Platform WinePlatform() { return {.name = "Wine", .windows = true, .programs = *WindowsPrograms()}; }
+Platform WinePlatform() {
+  return {.name = "Wine", .windows = true, .programs = *WindowsPrograms(), .runner = {"wine"},
+          .preloadReachesProgram = false};
+}
+
+Platform Aarch64Platform() {
+  // Debian's cross packages put the target's shared libraries below /usr/aarch64-linux-gnu.
+  return {.name = "Aarch64", .programs = *Aarch64Programs(),
+          .runner = {"qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"},
+          .preloadReachesProgram = false, .runnerAddressSpace = kQemuAddressSpace};
+}
 
 fs::path ProgramPath(Program program, const Platform& platform) {
-  if (platform.windows) return platform.programs / (program == wh ? "whfix.exe" : "evfix.exe");
+  const std::string name = program == wh ? "whfix" : "evfix";
+  if (platform.windows) return platform.programs / (name + ".exe");
+  if (!platform.programs.empty()) return platform.programs / name;
   return program == wh ? WHFIX_PATH : EVFIX_PATH;
 }
 
 std::optional<fs::path> WindowsPrograms() {
-  const char* dir = std::getenv("VELMORA_WINDOWS_PROGRAMS");
-#ifdef VELMORA_WINDOWS_PROGRAMS_DEFAULT
-  if (dir == nullptr) dir = VELMORA_WINDOWS_PROGRAMS_DEFAULT;
-#endif
-  if (dir == nullptr || *dir == '\0') return std::nullopt;
-  return fs::absolute(dir);
+  return ProgramsFolder("VELMORA_WINDOWS_PROGRAMS", VELMORA_WINDOWS_PROGRAMS_DEFAULT);
+}
+
+std::optional<fs::path> Aarch64Programs() {
+  return ProgramsFolder("VELMORA_AARCH64_PROGRAMS", VELMORA_AARCH64_PROGRAMS_DEFAULT);
 }
 
 Process StartOn(const Platform& platform, const fs::path& program,
                 const std::vector<std::string>& args, Setup setup) {
-  if (!platform.windows) return Start(program, args, setup);
-  PrepareWine(platform, setup);
-  std::vector<std::string> wineArgs{program.string()};
-  wineArgs.insert(wineArgs.end(), args.begin(), args.end());
-  // Wine starts its server and loads its libraries first: minutes, not seconds.
-  setup.timeout = std::max(setup.timeout, std::chrono::seconds(120));
-  return Start("wine", wineArgs, setup);
+  if (platform.windows) {
+    PrepareWine(platform, setup);
+    // Wine starts its server and loads its libraries first: minutes, not seconds.
+    setup.timeout = std::max(setup.timeout, std::chrono::seconds(120));
+  }
+  if (platform.runner.empty()) return Start(program, args, setup);
+  std::vector<std::string> command(platform.runner.begin() + 1, platform.runner.end());
+  command.push_back(program.string());
+  command.insert(command.end(), args.begin(), args.end());
+  return Start(platform.runner.front(), command, setup);
 }
 
 Run LaunchOn(const Platform& platform, const fs::path& program,
@@ -329,6 +364,7 @@ void RunCase(const Case& c, const Platform& platform) {
     AddFault(*c.fault, tee, setup);
   }
   if (platform.windows && c.wineAddressSpace != 0) setup.limits.addressSpace = c.wineAddressSpace;
+  if (setup.limits.addressSpace != 0) setup.limits.addressSpace += platform.runnerAddressSpace;
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(Place(arg, dir.path(), platform));
 

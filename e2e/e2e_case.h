@@ -1,7 +1,8 @@
 // e2e_case.h: an end-to-end case as a row of data: the files and
 // surroundings of a run, and the console, exit status and files expected
-// after it. The same rows run against the Linux programs and, under Wine,
-// against the Windows ones; where the platforms differ, the row says so.
+// after it. The same rows run against the Linux programs, under qemu against
+// those built for 64-bit ARM and under Wine against the Windows ones; where
+// the platforms differ, the row says so.
 #pragma once
 
 #include <sys/file.h>
@@ -27,9 +28,17 @@ inline constexpr Program ev = Program::kEvfix;
 
 // The programs under test on one platform.
 struct Platform {
-  std::string_view name = {};  // "Linux" or "Wine"
+  std::string_view name = {};  // "Linux", "Wine" or "Aarch64"
   bool windows = false;
-  fs::path programs = {};  // the folder of evfix.exe and whfix.exe under Wine
+  fs::path programs = {};  // the folder of the programs; empty: this build's Linux programs
+  // The command that starts the programs, such as an emulator: the program
+  // and its arguments follow it. Empty: the programs start by themselves.
+  std::vector<std::string> runner = {};
+  // Whether a library preloaded into the run reaches the program's calls; it
+  // does not under an emulator, which would load it into itself.
+  bool preloadReachesProgram = true;
+  // Address space the runner takes for itself, added to a row's limit.
+  std::uint64_t runnerAddressSpace = 0;
 };
 
 // Text as each platform shows it. It is the same on both unless a piece of
@@ -167,10 +176,16 @@ fs::path ProgramPath(Program program, const Platform& platform);
 std::optional<fs::path> WindowsPrograms();
 // The Windows programs under Wine; only when WindowsPrograms() gives a folder.
 Platform WinePlatform();
+// The folder of the programs built for 64-bit ARM Linux, when the tests are
+// to run them.
+std::optional<fs::path> Aarch64Programs();
+// Those programs under qemu's user-mode emulator; only when Aarch64Programs()
+// gives a folder.
+Platform Aarch64Platform();
 // A path of this machine as the Windows programs see it (drive Z: is the root).
 std::string WindowsPath(const fs::path& path);
-// Starts a program of `platform` (under Wine for Windows) with `setup`;
-// Wine's prefix is prepared on first use.
+// Starts a program of `platform` with `setup`, through the platform's runner
+// if it has one; Wine's prefix is prepared on first use.
 Run LaunchOn(const Platform& platform, const fs::path& program,
              const std::vector<std::string>& args, Setup setup);
 Process StartOn(const Platform& platform, const fs::path& program,

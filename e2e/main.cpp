@@ -1,7 +1,8 @@
 // main.cpp: registers every row of the case table as a test of its own,
 // named Platform/Group.row, so that ctest lists each and runs one by name.
-// The rows run against the Linux programs, and under Wine against the
-// Windows programs when VELMORA_WINDOWS_PROGRAMS names their folder.
+// The rows run against the Linux programs, under Wine against the Windows
+// programs when VELMORA_WINDOWS_PROGRAMS names their folder, and under qemu
+// against the 64-bit ARM Linux programs when VELMORA_AARCH64_PROGRAMS does.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,10 +24,17 @@ class CaseTest : public testing::Test {
   const Platform platform;
 };
 
+// Why a row cannot run on `platform`; empty: it runs there.
+std::string_view WhyNotOn(const Case& c, const Platform& platform) {
+  if (platform.windows && !c.linuxOnly.empty()) return c.linuxOnly;
+  if (c.fault && !platform.preloadReachesProgram) return kByFaultLibrary;
+  return {};
+}
+
 void Register(const std::vector<Case>& cases, const Platform& platform, bool windowsOnly) {
   std::set<std::string> names;
   for (const Case& c : cases) {
-    if (platform.windows && !c.linuxOnly.empty()) continue;
+    if (!WhyNotOn(c, platform).empty()) continue;
     const std::string suite = std::string(platform.name) + "/" + std::string(c.group);
     const std::string name(c.name);
     // Two rows of one name would hide each other in ctest.
@@ -55,11 +63,12 @@ int main(int argc, char** argv) {
   // write that finds the reader gone must fail, not end the tests.
   ::signal(SIGPIPE, SIG_IGN);
   Register(CaseTable(), {.name = "Linux"}, false);
-  if (const auto programs = WindowsPrograms()) {
-    const Platform wine{.name = "Wine", .windows = true, .programs = *programs};
+  if (WindowsPrograms()) {
+    const Platform wine = WinePlatform();
     Register(CaseTable(), wine, false);
     Register(WindowsOnlyCases(), wine, true);
     RegisterWindowsChecks(wine);
   }
+  if (Aarch64Programs()) Register(CaseTable(), Aarch64Platform(), false);
   return RUN_ALL_TESTS();
 }

@@ -116,7 +116,7 @@ std::vector<Case> Cases() {
   };
   for (const auto& s : stops) {
     add("Paths", {.name = s.name, .program = wh, .args = {s.argument},
-                  .files = {{"new.pgn", kEarlier}}, .console = CrLf(s.message)});
+                  .files = {{"new.pgn", kEarlier}}, .status = 1, .console = CrLf(s.message)});
   }
 
   add("ReadOnly", {.name = "new_pgn_read_only_by_attribute", .program = wh,
@@ -126,7 +126,7 @@ std::vector<Case> Cases() {
                                               {.dir = dir, .stdoutKind = Stdout::kNullDevice});
                      EXPECT_EQ(0, run.status) << "attrib +r";
                    },
-                   .console = CrLf("Cannot create new.pgn.\n")});
+                   .status = 1, .console = CrLf("Cannot create new.pgn.\n")});
 
   // Files that another Windows process holds open. A program that holds a
   // file without sharing, or that writes it, keeps the run from reading it;
@@ -138,10 +138,11 @@ std::vector<Case> Cases() {
     std::string file, access;
     std::string console;
     std::map<std::string, FileState> after;
+    int status = 1;  // a stop with its message
   } holds[] = {
       {"input_held_without_sharing", wh, "in.pgn", "exclusive", CrLf("Input PGN database not found\n"), {}},
       {"input_held_by_a_writer", wh, "in.pgn", "writing", CrLf("Input PGN database not found\n"), {}},
-      {"input_held_by_another_reader", wh, "in.pgn", "reading", converted, {{"new.pgn", kWhiteOut}}},
+      {"input_held_by_another_reader", wh, "in.pgn", "reading", converted, {{"new.pgn", kWhiteOut}}, 0},
       {"new_pgn_held_without_sharing", wh, "new.pgn", "exclusive", CrLf("Cannot create new.pgn.\n"), {}},
       {"new_pgn_held_by_a_reader", wh, "new.pgn", "reading", CrLf("Cannot create new.pgn.\n"), {}},
       {"evfix_txt_held_without_sharing", ev, "evfix.txt", "exclusive",
@@ -153,7 +154,8 @@ std::vector<Case> Cases() {
     std::map<std::string, std::string> files = {{"evfix.txt", kTable}, {"in.pgn", kWhiteIn}};
     if (!files.contains(h.file)) files[h.file] = kEarlier;
     add("ShareModes", {.name = h.name, .program = h.program, .files = files,
-                       .alongside = ShareHold(h.file, h.access), .console = h.console, .after = h.after});
+                       .alongside = ShareHold(h.file, h.access), .status = h.status,
+                       .console = h.console, .after = h.after});
   }
   return cases;
 }

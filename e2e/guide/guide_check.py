@@ -10,30 +10,39 @@ lines, each row of a value table of the manual pages, each troubles.txt line
 and each console count.
 
 snippet: takes the script snippet out of README.md, checks that the manual
-pages hold the same text, and runs it as a shell script on a complete run
-and on runs that stop, checking that it keeps new.pgn only after the
-complete one.
+pages hold the same text, and runs it as a shell script on the example
+database named db.pgn, on a complete run and on runs that stop, checking
+that it moves new.pgn only after a complete run.
 
 Each check prints one line; the exit status is 1 when any failed.
 """
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 
-TAG = re.compile(r'\[(Event|White) "([^"]*)"\]')
+# A value may hold escape pairs (\" and \\), as the programs write them.
+TAG = re.compile(r'\[(Event|White) "((?:[^"\\]|\\.)*)"\]')
 PROGRAM_OF_TAG = {"Event": "evfix", "White": "whfix"}
 TROUBLE = re.compile(r"^(unknown|to long): \S")
 CONSOLE_COUNT = re.compile(
     r"^(Database converted \d+ studies\.|The conversion file evfix\.txt read, \d+ lines\."
     r"|Not converted sources: \d+|Long sources: \d+)$")
 # Escapes that the example lines of the manual pages use; any other backslash
-# left in such a line fails the check rather than being misread.
-ROFF_ESCAPES = [("\\-", "-"), ("\\(dq", '"'), ("\\(aq", "'"), ("\\&", ""), ("\\ ", " "),
-                ("\\e", "\\")]
-SNIPPET_START = "# convert PROGRAM"
+# in such a line fails the check rather than being misread. They are read in
+# one pass from the left, as roff does: `\e\(dq` is a backslash and a quote.
+ROFF_ESCAPES = {"\\-": "-", "\\(dq": '"', "\\(aq": "'", "\\&": "", "\\ ": " ",
+                "\\[:o]": "\u00f6", "\\e": "\\"}
+ROFF_ESCAPE = re.compile("|".join(re.escape(escape) for escape in ROFF_ESCAPES))
+# The snippet's first line; it runs on the database db.pgn and keeps the
+# results as KEPT.
+SNIPPET_START = "evfix db.pgn "
+DATABASE = "db.pgn"
+KEPT = ("events.pgn", "db-fixed.pgn")
 
 failures = 0
 
@@ -67,9 +76,11 @@ def run(program, argument, cwd):
 
 
 def unescape_roff(line):
-    for escape, text in ROFF_ESCAPES:
-        line = line.replace(escape, text)
-    return line
+    return ROFF_ESCAPE.sub(lambda escape: ROFF_ESCAPES[escape.group(0)], line)
+
+
+def has_unknown_roff_escape(line):
+    return "\\" in ROFF_ESCAPE.sub("", line)
 
 
 def render_man(path):
@@ -176,7 +187,8 @@ def check_value_table(runs, path, name):
     for tag, number, raw in rows:
         where = f"{name}:{number}"
         line = unescape_roff(raw)
-        if not check("\\" not in line, f"{where}: no roff escape left in {line.strip()}"):
+        if not check(not has_unknown_roff_escape(raw),
+                     f"{where}: no other roff escape in {line.strip()}"):
             continue
         if line.startswith(" "):
             runs.check_trouble(where, line.strip())
@@ -235,35 +247,61 @@ def check_snippet(source_dir, programs):
     examples = os.path.join(source_dir, "examples")
     database = read_bytes(os.path.join(examples, "studies.pgn"))
     stale = b"[Event \"stale\"]\r\n"
+    earlier = b"[Event \"an earlier run\"]\r\n"
 
     path = os.pathsep.join([os.path.dirname(programs["evfix"]),
                             os.path.dirname(programs["whfix"]), os.environ.get("PATH", "")])
 
+    def write(directory, file, data):
+        with open(os.path.join(directory, file), "wb") as f:
+            f.write(data)
+
     def scenario(name, arrange):
-        """A directory with the example, set up by arrange; the snippet run
-        there as a shell script. Gives the directory and the exit status."""
+        """A directory with the example as db.pgn, files of earlier runs that
+        the snippet must not take for its results, and what arrange sets up;
+        the snippet run there as a shell script. Gives the directory and the
+        exit status."""
         directory = os.path.join(work, name)
         os.mkdir(directory)
-        for file in ("studies.pgn", "evfix.txt"):
-            shutil.copy(os.path.join(examples, file), directory)
-        for file in ("events.pgn", "studies-fixed.pgn"):
-            with open(os.path.join(directory, file), "wb") as f:
-                f.write(stale)
+        shutil.copy(os.path.join(examples, "studies.pgn"), os.path.join(directory, DATABASE))
+        shutil.copy(os.path.join(examples, "evfix.txt"), directory)
+        for file in KEPT:
+            write(directory, file, stale)
+        write(directory, "new.pgn", earlier)
         arrange(directory)
-        done = subprocess.run(["sh", "-c", snippet], cwd=directory, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=120, env=dict(os.environ, PATH=path))
-        if os.path.exists(os.path.join(directory, "studies.pgn")):
-            check(read_bytes(os.path.join(directory, "studies.pgn")) == database,
+        # A wrong snippet may give a program /dev/full to read, which never
+        # ends: each process gets 10 s of CPU (the example takes milliseconds),
+        # and the whole group is killed when the snippet outlasts its time.
+        shell = subprocess.Popen(
+            ["sh", "-c", snippet], cwd=directory, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, env=dict(os.environ, PATH=path), start_new_session=True,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CPU, (10, 11)))
+        try:
+            shell.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            os.killpg(shell.pid, signal.SIGKILL)
+            shell.communicate()
+            check(False, f"{name}: the snippet ends within 120 s")
+        if os.path.exists(os.path.join(directory, DATABASE)):
+            check(read_bytes(os.path.join(directory, DATABASE)) == database,
                   f"{name}: the database is unchanged")
-        return directory, done.returncode
+        return directory, shell.returncode
 
     def kept_nothing(name, directory, status):
         check(status != 0, f"{name}: the snippet ends with a status other than 0")
-        for file in ("events.pgn", "studies-fixed.pgn"):
+        for file in KEPT:
             # Bounded: a wrongly kept new.pgn may be a link to /dev/full.
             kept = os.path.join(directory, file)
             check(not os.path.islink(kept) and read_bytes(kept, len(stale) + 1) == stale,
                   f"{name}: {file} is left as it was")
+
+    def replace(file, data):
+        def arrange(directory):
+            if os.path.lexists(os.path.join(directory, file)):
+                os.remove(os.path.join(directory, file))
+            if data is not None:
+                write(directory, file, data)
+        return arrange
 
     with tempfile.TemporaryDirectory() as work:
         # What the programs write when run by hand, to compare with.
@@ -271,44 +309,57 @@ def check_snippet(source_dir, programs):
         os.mkdir(by_hand)
         for file in ("studies.pgn", "evfix.txt"):
             shutil.copy(os.path.join(examples, file), by_hand)
-        run(programs["evfix"], "studies.pgn", by_hand)
+        status, _ = run(programs["evfix"], "studies.pgn", by_hand)
         os.rename(os.path.join(by_hand, "new.pgn"), os.path.join(by_hand, "events.pgn"))
-        run(programs["whfix"], "events.pgn", by_hand)
+        status_whfix, _ = run(programs["whfix"], "events.pgn", by_hand)
+        check(status == status_whfix == 0, "by hand: both programs complete on the example")
 
         directory, status = scenario("complete", lambda d: None)
         check(status == 0, "complete: the snippet ends with status 0")
-        check(read_bytes(os.path.join(directory, "events.pgn"))
+        check(read_bytes(os.path.join(directory, KEPT[0]))
               == read_bytes(os.path.join(by_hand, "events.pgn")),
-              "complete: events.pgn is evfix's new.pgn")
-        check(read_bytes(os.path.join(directory, "studies-fixed.pgn"))
+              f"complete: {KEPT[0]} is evfix's new.pgn")
+        check(read_bytes(os.path.join(directory, KEPT[1]))
               == read_bytes(os.path.join(by_hand, "new.pgn")),
-              "complete: studies-fixed.pgn is whfix's new.pgn of events.pgn")
+              f"complete: {KEPT[1]} is whfix's new.pgn of {KEPT[0]}")
         check(not os.path.exists(os.path.join(directory, "new.pgn")),
               "complete: no new.pgn is left behind")
 
+        # Runs that stop before new.pgn is created leave the new.pgn of an
+        # earlier run; the others leave an empty or cut short one.
         name = "no conversion file"
-        directory, status = scenario(name, lambda d: os.remove(os.path.join(d, "evfix.txt")))
+        directory, status = scenario(name, replace("evfix.txt", None))
+        kept_nothing(name, directory, status)
+
+        name = "bad conversion file"
+        directory, status = scenario(name, replace("evfix.txt", b"ChR Chess Review\r\nBad\r\n"))
         kept_nothing(name, directory, status)
 
         name = "missing database"
-        directory, status = scenario(name, lambda d: os.remove(os.path.join(d, "studies.pgn")))
+        directory, status = scenario(name, replace(DATABASE, None))
         kept_nothing(name, directory, status)
 
-        def read_only_new_pgn(d):
-            with open(os.path.join(d, "new.pgn"), "wb") as f:
-                f.write(b"[Event \"an earlier run\"]\r\n")
-            os.chmod(os.path.join(d, "new.pgn"), 0o444)
         name = "read-only new.pgn"
-        directory, status = scenario(name, read_only_new_pgn)
+        directory, status = scenario(
+            name, lambda d: os.chmod(os.path.join(d, "new.pgn"), 0o444))
         kept_nothing(name, directory, status)
 
-        # A full disk under new.pgn: the run stops with "Cannot write to
-        # output database" and status 0, leaving a new.pgn that a plain
-        # `evfix db && mv new.pgn ...` would take for the result.
+        def read_only_troubles(d):
+            write(d, "troubles.txt", b"")
+            os.chmod(os.path.join(d, "troubles.txt"), 0o444)
+        name = "read-only troubles.txt"
+        directory, status = scenario(name, read_only_troubles)
+        kept_nothing(name, directory, status)
+
+        # A full disk: the run stops with "Cannot write to output database"
+        # (under new.pgn) or the error report (under troubles.txt), after
+        # new.pgn was created.
         if os.path.exists("/dev/full"):
+            def full_new_pgn(d):
+                os.remove(os.path.join(d, "new.pgn"))
+                os.symlink("/dev/full", os.path.join(d, "new.pgn"))
             name = "full disk under new.pgn"
-            directory, status = scenario(
-                name, lambda d: os.symlink("/dev/full", os.path.join(d, "new.pgn")))
+            directory, status = scenario(name, full_new_pgn)
             kept_nothing(name, directory, status)
             name = "full disk under troubles.txt"
             directory, status = scenario(

@@ -1,8 +1,10 @@
 // conversion_file_fuzz.cpp: the conversion-file loader on arbitrary files,
-// against the rules written out plainly: comments hold "/*", an entry has its
-// first space within its first five bytes, anything else is a bad line; the
-// fields are trimmed and cut to 4 and 150 bytes, the full name never inside a
-// well-formed UTF-8 multi-byte sequence.
+// against the rules written out plainly: the lines are those of the file
+// without its Ctrl-Z bytes and without a byte order mark at its start;
+// comments hold "/*", an entry has its first space within its first five
+// bytes, anything else is a bad line; the fields are trimmed and cut to 4 and
+// 150 bytes, the full name never inside a well-formed UTF-8 multi-byte
+// sequence.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Entry> entries;
   ConversionLoad outcome = ConversionLoad::kLoaded;
   std::int32_t n = 1;
-  for (const std::string& line : ReferenceLines(bytes)) {
+  std::string text = ReferenceText(bytes);
+  (void)ReferenceTakeMark(text);
+  for (const std::string& line : ReferenceLines(text)) {
     if (line.find("/*") != std::string::npos) continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 > 5) {

@@ -1,7 +1,7 @@
 // event_rewrite_fuzz.cpp: RewriteEventLine with a small table built from the
 // input. The lookup must equal a plain scan in file order, the words must be
-// sorted as the rules say, the new value must follow the fixed order, and the
-// problem lines and counts must match.
+// sorted as the rules say, the new value must follow the fixed order and be
+// written as a valid PGN string, and the problem lines and counts must match.
 //
 // Input: table lines separated by LF, then a 0xFF byte, then the Event line.
 // A table line is an abbreviation, a space and a full name.
@@ -13,6 +13,7 @@
 
 #include "event_rewrite.h"
 #include "fuzz_support.h"
+#include "pgn_string.h"
 
 namespace {
 
@@ -109,13 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string newValue = fullName + parts.suffix;
   if (!parts.award.empty()) newValue += " " + parts.award;
   if (!parts.remarks.empty()) newValue += " " + parts.remarks;
-  FUZZ_CHECK(line == "[Event \"" + newValue + "\"]");
+  const std::string wantLine = "[Event \"" + ReferencePgnString(newValue) + "\"]";
+  FUZZ_CHECK(line == wantLine);
+  const ReferenceSplit written = SplitByRule(line);
+  FUZZ_CHECK(IsPgnStringByRule(written.value));
+  FUZZ_CHECK(IsPgnString(written.value));
 
+  // The long-line check counts the line as written, escapes included.
   std::string problems;
   if (!converted) problems += "unknown: " + parts.source + "\r\n";
-  if (line.size() > 50) problems += "to long: " + line + "\r\n";
+  if (wantLine.size() > 50) problems += "to long: " + wantLine + "\r\n";
   FUZZ_CHECK(rewriter.problems.unknownCount == (converted ? 0 : 1));
-  FUZZ_CHECK(rewriter.problems.longCount == (line.size() > 50 ? 1 : 0));
+  FUZZ_CHECK(rewriter.problems.longCount == (wantLine.size() > 50 ? 1 : 0));
   FUZZ_CHECK(ReadWholeFile(problemPath) == problems);
   return 0;
 }

@@ -1,5 +1,6 @@
 // fuzz_support.h: what the fuzz targets share: a scratch directory, whole-file
-// reads and writes, and the line rules written out plainly as a reference.
+// reads and writes, and the rules of lines, byte order marks, tag values and
+// PGN strings written out plainly as a reference.
 #pragma once
 
 #include <unistd.h>
@@ -52,29 +53,108 @@ inline std::string ReadWholeFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The lines of a file by the rules alone: Ctrl-Z or the physical end ends
-// the file, CR ends a line, an LF right after a CR belongs to the line end,
-// and a last line without a line end is still a line. When the file's first
-// CR or LF byte is an LF, a lone LF ends a line too.
-inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
-  const std::size_t ctrlZ = bytes.find('\x1a');
-  if (ctrlZ != std::string_view::npos) bytes = bytes.substr(0, ctrlZ);
-  const std::size_t firstEnd = bytes.find_first_of("\r\n");
-  const char* const ends =
-      firstEnd != std::string_view::npos && bytes[firstEnd] == '\n' ? "\r\n" : "\r";
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t cr = bytes.find_first_of(ends, at);
-    if (cr == std::string_view::npos) {
-      lines.emplace_back(bytes.substr(at));
-      break;
-    }
-    lines.emplace_back(bytes.substr(at, cr - at));
-    at = cr + 1;
-    if (bytes[cr] == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
+// A file's text by the rules alone: its bytes without the Ctrl-Z bytes,
+// wherever they stand.
+inline std::string ReferenceText(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c != '\x1a') text += c;
   }
+  return text;
+}
+
+// The UTF-8 byte order mark, which the reader takes off a file's start when
+// asked right after opening it.
+inline constexpr std::string_view kReferenceMark = "\xEF\xBB\xBF";
+
+// Takes a byte order mark off the start of `text` (Ctrl-Z bytes already out);
+// says whether there was one.
+inline bool ReferenceTakeMark(std::string& text) {
+  if (text.size() < 3 || text.compare(0, 3, kReferenceMark) != 0) return false;
+  text.erase(0, 3);
+  return true;
+}
+
+// The lines of a file by the rules alone: Ctrl-Z bytes are left out; CR LF,
+// a lone CR and a lone LF each end a line; a last line without a line end is
+// still a line.
+inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
+  const std::string text = ReferenceText(bytes);
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;  // bytes of a line not yet ended were seen
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
   return lines;
+}
+
+// `text` with a CR put before every LF that has none right before it.
+inline std::string WithCrBeforeLoneLf(std::string_view text) {
+  std::string out;
+  char before = 0;
+  for (const char c : text) {
+    if (c == '\n' && before != '\r') out += '\r';
+    out += c;
+    before = c;
+  }
+  return out;
+}
+
+// Whether `value` may stand between the quotes of a tag line: read left to
+// right, a backslash escapes the byte after it; a `"` not escaped would end
+// the string, and a backslash with no byte after it would escape the
+// closing quote.
+inline bool IsPgnStringByRule(std::string_view value) {
+  bool escaping = false;
+  for (const char c : value) {
+    if (escaping) {
+      escaping = false;
+    } else if (c == '\\') {
+      escaping = true;
+    } else if (c == '"') {
+      return false;
+    }
+  }
+  return !escaping;
+}
+
+// `value` made a valid PGN string by the rule: a backslash and the byte after
+// it stay as they are, a `"` outside such a pair becomes \", and a backslash
+// that is the last byte becomes \\.
+inline std::string ReferencePgnString(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      out += value.substr(i, 2);
+      ++i;
+    } else if (value[i] == '\\' || value[i] == '"') {
+      out += '\\';
+      out += value[i];
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// The blanks (bytes 0 to 32) that end `line` when what stands before them
+// ends in `"]`; otherwise none.
+inline std::string ReferenceBlanksAfterTail(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
+  if (end < 2 || line.substr(end - 2, 2) != "\"]") return {};
+  return std::string(line.substr(end));
 }
 
 // The code point of the `n`-byte UTF-8 sequence at `bytes` (2 to 4 bytes),
@@ -97,10 +177,17 @@ inline long ReferenceCodePoint(std::string_view bytes, std::size_t n) {
 }
 
 // How many bytes the last character of `word` takes: the well-formed UTF-8
-// multi-byte sequence that ends it, or its last byte.
+// multi-byte sequence that ends it; the escape pair \" or \\ that ends it,
+// pairs read from the word's first byte on; or its last byte.
 inline std::size_t ReferenceLastCharacterLength(std::string_view word) {
   for (std::size_t n = 2; n <= 4 && n <= word.size(); ++n) {
     if (ReferenceCodePoint(word.substr(word.size() - n), n) >= 0) return n;
+  }
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '\\' || i + 1 == word.size()) continue;
+    // A pair: the backslash and the byte after it.
+    if (i + 2 == word.size() && (word[i + 1] == '"' || word[i + 1] == '\\')) return 2;
+    ++i;
   }
   return 1;
 }
@@ -147,7 +234,8 @@ inline std::vector<std::string> ReferenceWords(std::string_view value) {
 }
 
 // The value of a tag line: after the first double quote, up to two bytes
-// before the end; the head is what stands before that quote.
+// before the end; the head is what stands before that quote. A rebuilt line
+// is taken apart so too, to look at the value as written.
 struct ReferenceSplit {
   std::string head;
   std::string value;

@@ -1,22 +1,42 @@
 // line_file_fuzz.cpp: LineReader and LineWriter on arbitrary bytes. The lines
 // read must be the lines of the rules; written back they must read as the
-// same lines again; a CR LF file without Ctrl-Z must come back byte for byte.
-// The first byte can move the data onto the end of the read buffer, so that
-// CR, LF and Ctrl-Z meet a refill.
+// same lines again; a file with no bare CR that ends in a line end must come
+// back as its bytes without Ctrl-Z, every lone LF made CR LF. Runs of plain
+// lines, taken from the reader or copied as the driver copies them, must give
+// the same lines, and every run search and CR-adding copy must follow the
+// rule byte by byte.
+//
+// The first byte is the mode: its low four bits choose a read buffer of 1 to
+// 29 bytes (0: the programs' own sizes), so that CR, LF and Ctrl-Z meet a
+// refill; the next three a write buffer of 1 to 301 bytes; the top bit has
+// the byte order mark taken right after opening, as the driver does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "line_file.h"
+#include "line_scan.h"
 
 namespace {
 
-std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize) {
-  LineReader reader(readSize);
+// Opens `path`; with `takeMark` takes the byte order mark and tells in
+// `hadMark` whether there was one.
+void OpenReader(LineReader& reader, const std::string& path, bool takeMark, bool& hadMark) {
   reader.Open(path);
   FUZZ_CHECK(TakeIoError() == 0);
+  hadMark = takeMark && reader.TakeByteOrderMark();
+  FUZZ_CHECK(TakeIoError() == 0);
+}
+
+std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize,
+                                      bool takeMark, bool& hadMark) {
+  LineReader reader(readSize);
+  OpenReader(reader, path, takeMark, hadMark);
   std::vector<std::string> lines;
   std::string line;
   while (!reader.AtEnd()) {
@@ -42,22 +62,29 @@ void WriteAllLines(const std::string& path, const std::vector<std::string>& line
   FUZZ_CHECK(TakeIoError() == 0);
 }
 
-// Copies the file as the run driver does: runs of lines that do not begin
-// with `prefix` straight from the read buffer, every other line on its own.
-// Gives the bytes written and collects the lines that begin with `prefix`.
+bool BeginsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
+// Copies the file as the run driver does: a byte order mark first when one
+// is taken, then runs of lines that do not begin with `prefix` straight from
+// the read buffer, every other line on its own. Gives the bytes written and
+// collects the lines that begin with `prefix`.
 std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
-                       std::size_t readSize, std::size_t writeSize,
+                       std::size_t readSize, std::size_t writeSize, bool takeMark,
                        std::vector<std::string>& prefixed) {
   LineReader reader(readSize);
   LineWriter writer(writeSize);
-  reader.Open(in);
   writer.Create(out);
   FUZZ_CHECK(TakeIoError() == 0);
+  bool hadMark = false;
+  OpenReader(reader, in, takeMark, hadMark);
+  if (hadMark) writer.Write(kByteOrderMark);
   std::string line;
   while (!reader.AtEnd()) {
     if (CopyPlainRun(reader, writer, prefix)) continue;
     reader.ReadLine(line);
-    if (line.compare(0, prefix.size(), prefix) == 0) prefixed.push_back(line);
+    if (BeginsWith(line, prefix)) prefixed.push_back(line);
     writer.WriteLine(line);
   }
   reader.Close();
@@ -66,32 +93,98 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   return ReadWholeFile(out);
 }
 
-// A file of CR LF lines, each one read as written: its first line end is
-// a CR LF, so a lone LF later on is a byte of its line.
-bool IsCrLfFile(const std::string& bytes) {
-  if (bytes.find('\x1a') != std::string::npos) return false;
-  const std::size_t firstEnd = bytes.find_first_of("\r\n");
-  if (firstEnd != std::string::npos && bytes[firstEnd] == '\n') return false;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+// Reads the file in runs taken straight from the reader, and a line at a
+// time where it gives none, and checks every run: whole lines only, each
+// ending in CR LF or (only when the run says so) a lone LF, none holding a CR
+// or beginning with `prefix`, and with its lone LFs made CR LF at most
+// `room` bytes. Gives every line read.
+std::vector<std::string> ReadInRuns(const std::string& path, std::string_view prefix,
+                                    std::size_t readSize, std::size_t room, bool takeMark) {
+  LineReader reader(readSize);
+  bool hadMark = false;
+  OpenReader(reader, path, takeMark, hadMark);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!reader.AtEnd()) {
+    const PlainRun run = reader.ReadPlainRun(prefix, room);
+    if (run.bytes.empty()) {
+      reader.ReadLine(line);
+      lines.push_back(line);
+      continue;
+    }
+    const std::string bytes(run.bytes);
+    FUZZ_CHECK(bytes.back() == '\n');
+    FUZZ_CHECK(WithCrBeforeLoneLf(bytes).size() <= room);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t lf = bytes.find('\n', at);
+      std::size_t end = lf;
+      if (end > at && bytes[end - 1] == '\r') {
+        --end;
+      } else {
+        FUZZ_CHECK(run.hasLoneLf);
+      }
+      const std::string runLine = bytes.substr(at, end - at);
+      FUZZ_CHECK(runLine.find('\r') == std::string::npos);
+      FUZZ_CHECK(!BeginsWith(runLine, prefix));
+      lines.push_back(runLine);
+      at = lf + 1;
+    }
   }
-  return bytes.empty() || (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0);
+  reader.Close();
+  FUZZ_CHECK(TakeIoError() == 0);
+  return lines;
 }
 
-// A file of lines that each end in a lone LF.
-bool IsLfFile(const std::string& bytes) {
-  return bytes.find_first_of(std::string("\r\x1a", 2)) == std::string::npos && !bytes.empty() &&
-         bytes.back() == '\n';
+// Where a run of plain lines may stop, by the rule byte by byte: the first k
+// in [from, limit) that is a CR whose next byte before `limit` is no LF; a
+// `first` after an LF (not at `from`) whose next byte is `second` or lies at
+// `limit`; or, when lone LFs stop, an LF at `from` or after a byte other
+// than CR.
+std::size_t RunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit,
+                          char first, char second, bool loneLfStops) {
+  for (std::size_t k = from; k < limit; ++k) {
+    const char c = bytes[k];
+    if (c == '\r') {
+      if (k + 1 < limit && bytes[k + 1] != '\n') return k;
+    } else if (c == '\n') {
+      if (loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
+    } else if (c == first && k > from && bytes[k - 1] == '\n' &&
+               (k + 1 == limit || bytes[k + 1] == second)) {
+      return k;
+    }
+  }
+  return limit;
 }
 
-// The bytes with every LF made CR LF.
-std::string WithCrLf(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
+// Every search and every CR-adding copy this build offers, on the bytes in
+// a block of exactly their size, so that a read past them is caught.
+void CheckScans(std::string_view bytes, std::string_view prefix) {
+  const std::size_t size = bytes.size();
+  const std::unique_ptr<char[]> block(new char[size == 0 ? 1 : size]);
+  for (std::size_t i = 0; i < size; ++i) block[i] = bytes[i];
+  const std::size_t froms[] = {0, size / 3, size - size / 4};
+  for (const std::size_t from : froms) {
+    for (const bool loneLfStops : {false, true}) {
+      const std::size_t want = RunStopByRule(bytes, from, size, prefix[0], prefix[1], loneLfStops);
+      FUZZ_CHECK(NextRunStop(block.get(), from, size, prefix[0], prefix[1], loneLfStops) == want);
+      for (const RunStopSearch& search : RunStopSearches()) {
+        FUZZ_CHECK(search.search(block.get(), from, size, prefix[0], prefix[1], loneLfStops) ==
+                   want);
+      }
+    }
   }
-  return out;
+  for (const char before : {'\r', 'x'}) {
+    std::string want = WithCrBeforeLoneLf(std::string(1, before) + std::string(bytes));
+    want.erase(0, 1);
+    std::string out(2 * size + 128, '#');
+    FUZZ_CHECK(CopyAddingCr(block.get(), size, out.data(), before) == want.size());
+    FUZZ_CHECK(out.compare(0, want.size(), want) == 0);
+    for (const CrCopy& copy : CrCopies()) {
+      std::fill(out.begin(), out.end(), '#');
+      FUZZ_CHECK(copy.copy(block.get(), size, out.data(), before) == want.size());
+      FUZZ_CHECK(out.compare(0, want.size(), want) == 0);
+    }
+  }
 }
 
 }  // namespace
@@ -100,38 +193,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned char mode = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  // Buffers of 1 to 31 bytes; a low half of 0 chooses the programs' own.
+  static constexpr std::size_t kWriteSizes[] = {1, 2, 3, 5, 16, 31, 133, 301};
   const bool ownSizes = (mode & 0x0F) == 0;
   const std::size_t readSize = ownSizes ? kReadBufferSize : 1 + (mode & 0x0F) * 2 - 2;
-  const std::size_t writeSize = ownSizes ? kWriteBufferSize : 1 + (mode >> 4) * 2;
+  const std::size_t writeSize = ownSizes ? kWriteBufferSize : kWriteSizes[(mode >> 4) & 7];
+  const bool takeMark = (mode & 0x80) != 0;
   const std::string in = ScratchFile("in.txt");
   const std::string out = ScratchFile("out.txt");
   WriteWholeFile(in, bytes);
 
-  const std::vector<std::string> lines = ReadAllLines(in, readSize);
-  FUZZ_CHECK(lines == ReferenceLines(bytes));
+  // The text the lines come from: no Ctrl-Z, and no byte order mark when
+  // one is taken.
+  std::string text = ReferenceText(bytes);
+  const bool hasMark = takeMark && ReferenceTakeMark(text);
+
+  bool hadMark = false;
+  const std::vector<std::string> lines = ReadAllLines(in, readSize, takeMark, hadMark);
+  FUZZ_CHECK(hadMark == hasMark);
+  FUZZ_CHECK(lines == ReferenceLines(text));
 
   WriteAllLines(out, lines, writeSize);
   const std::string written = ReadWholeFile(out);
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
   FUZZ_CHECK(written == expected);
-  if (IsCrLfFile(bytes)) FUZZ_CHECK(written == bytes);
-  if (IsLfFile(bytes)) FUZZ_CHECK(written == WithCrLf(bytes));
+  bool bareCr = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) bareCr = true;
+  }
+  if (!bareCr && (text.empty() || text.back() == '\n')) {
+    FUZZ_CHECK(written == WithCrBeforeLoneLf(text));
+  }
 
-  // Re-splitting what was written gives the same lines.
-  FUZZ_CHECK(ReadAllLines(out, readSize) == lines);
+  // Re-splitting what was written gives the same lines; a byte order mark
+  // left at its start belongs to its first line.
+  bool ignored = false;
+  FUZZ_CHECK(ReadAllLines(out, readSize, false, ignored) == lines);
 
-  // Copying in runs gives the same bytes, and hands every line that begins
-  // with the prefix, and no other, to the caller.
+  // Copying in runs gives the same bytes, the byte order mark first when one
+  // was taken, and hands every line that begins with the prefix, and no
+  // other, to the caller.
   static constexpr std::string_view kPrefixes[] = {"[Event ", "[White ", "ab", "[E"};
   const std::string_view prefix = kPrefixes[bytes.size() % 4];
   std::vector<std::string> prefixed;
-  FUZZ_CHECK(CopyInRuns(in, out, prefix, readSize, writeSize, prefixed) == expected);
+  const std::string copied = CopyInRuns(in, out, prefix, readSize, writeSize, takeMark, prefixed);
+  FUZZ_CHECK(copied == (hasMark ? std::string(kReferenceMark) : std::string()) + expected);
   std::vector<std::string> wantPrefixed;
   for (const std::string& line : lines) {
-    if (line.compare(0, prefix.size(), prefix) == 0) wantPrefixed.push_back(line);
+    if (BeginsWith(line, prefix)) wantPrefixed.push_back(line);
   }
   FUZZ_CHECK(prefixed == wantPrefixed);
+
+  // Runs taken from the reader hold the same lines.
+  FUZZ_CHECK(ReadInRuns(in, prefix, readSize, writeSize, takeMark) == lines);
+
+  CheckScans(bytes, prefix);
   return 0;
 }

@@ -1,5 +1,7 @@
-// tag_line_fuzz.cpp: SplitTagLine, NextWord, TrimBlanks and RebuildTagLine on
-// arbitrary lines, against the positional rules written out plainly.
+// tag_line_fuzz.cpp: SplitTagLine, NextWord, TrimBlanks, RebuildTagLine,
+// BlanksAfterTail and the PGN string checks on arbitrary lines, against the
+// positional and string rules written out plainly. Every rebuilt value, taken
+// from the rebuilt line by position, must be a valid PGN string.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pgn_string.h"
 #include "tag_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,16 +51,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (NextWord(again, word)) rewalked.emplace_back(word);
   FUZZ_CHECK(rewalked == words);
 
-  // Rebuilding: head, quote, value, quote, bracket. A line that has its first
-  // quote, at least one more byte, and the closing quote and bracket at its
-  // end comes back unchanged.
+  // Rebuilding: head, quote, the value made a valid PGN string, quote,
+  // bracket. A line that has its first quote, at least one more byte, the
+  // closing quote and bracket at its end and a valid PGN string between comes
+  // back unchanged.
   std::string rebuilt = split.head;
   RebuildTagLine(rebuilt, split.value);
-  FUZZ_CHECK(rebuilt == split.head + "\"" + split.value + "\"]");
+  FUZZ_CHECK(rebuilt == split.head + "\"" + ReferencePgnString(split.value) + "\"]");
+  const ReferenceSplit written = SplitByRule(rebuilt);
+  FUZZ_CHECK(written.head == split.head);
+  FUZZ_CHECK(IsPgnStringByRule(written.value));
+  FUZZ_CHECK(IsPgnString(written.value));
   const std::size_t quote = original.find('"');
   if (quote != std::string::npos && original.size() >= quote + 3 &&
-      original.compare(original.size() - 2, 2, "\"]") == 0) {
+      original.compare(original.size() - 2, 2, "\"]") == 0 && IsPgnStringByRule(split.value)) {
     FUZZ_CHECK(rebuilt == original);
+  }
+
+  // The string checks agree with the rule on the value and on the whole
+  // line; a valid value is its own PGN string, and one made valid stays so.
+  FUZZ_CHECK(IsPgnString(split.value) == IsPgnStringByRule(split.value));
+  FUZZ_CHECK(IsPgnString(original) == IsPgnStringByRule(original));
+  if (IsPgnStringByRule(split.value)) FUZZ_CHECK(ReferencePgnString(split.value) == split.value);
+  std::string twice = split.head;
+  RebuildTagLine(twice, written.value);
+  FUZZ_CHECK(twice == rebuilt);
+
+  // The blanks after a tail: set aside, the line rebuilt without them and
+  // written back after it, as the driver does; the line then ends in them.
+  const std::string blanks = ReferenceBlanksAfterTail(original);
+  FUZZ_CHECK(BlanksAfterTail(original) == blanks.size());
+  if (!blanks.empty()) {
+    const std::string bare = original.substr(0, original.size() - blanks.size());
+    const ReferenceSplit bareSplit = SplitByRule(bare);
+    std::string kept = bare;
+    WordCursor keptCursor;
+    SplitTagLine(kept, keptCursor);
+    RebuildTagLine(kept, std::string_view(keptCursor.text).substr(keptCursor.start));
+    kept += blanks;
+    FUZZ_CHECK(kept ==
+               bareSplit.head + "\"" + ReferencePgnString(bareSplit.value) + "\"]" + blanks);
+    FUZZ_CHECK(BlanksAfterTail(kept) == blanks.size());
   }
   return 0;
 }

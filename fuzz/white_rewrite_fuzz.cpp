@@ -1,15 +1,26 @@
 // white_rewrite_fuzz.cpp: RewriteWhiteLine on arbitrary lines, against the
-// regrouping rules written out plainly. A value that is valid UTF-8 must come
-// out valid UTF-8.
+// regrouping rules written out plainly. The value written, taken from the
+// line by position, must be a valid PGN string; a value that is valid UTF-8
+// must come out valid UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pgn_string.h"
 #include "white_rewrite.h"
 
 namespace {
+
+// The 1-based position where the initials of a word begin: its last
+// character (a UTF-8 sequence or escape pair is one) and the run of capitals
+// A-Z right before it.
+std::size_t ReferenceInitialsStart(const std::string& w) {
+  std::size_t k = w.size() - ReferenceLastCharacterLength(w) + 1;
+  while (k > 1 && w[k - 2] >= 'A' && w[k - 2] <= 'Z') --k;
+  return k;
+}
 
 std::string ReferenceValue(const std::string& value) {
   std::string surnames, initials;
@@ -22,9 +33,7 @@ std::string ReferenceValue(const std::string& value) {
     } else if (i == 1) {
       initials = w;
     } else {
-      // The last character and the run of capitals A-Z right before it.
-      std::size_t k = w.size() - ReferenceLastCharacterLength(w) + 1;
-      while (k > 1 && w[k - 2] >= 'A' && w[k - 2] <= 'Z') --k;
+      const std::size_t k = ReferenceInitialsStart(w);
       surnames += "_" + w.substr(0, k - 1);
       initials += "_" + w.substr(k - 1);
     }
@@ -41,18 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RewriteWhiteLine(line, rewriter);
   const ReferenceSplit split = SplitByRule(original);
   const std::string value = ReferenceValue(split.value);
-  FUZZ_CHECK(line == split.head + "\"" + value + "\"]");
-  if (IsValidUtf8(split.value)) FUZZ_CHECK(IsValidUtf8(value));
+  const std::string pgnValue = ReferencePgnString(value);
+  FUZZ_CHECK(line == split.head + "\"" + pgnValue + "\"]");
+  const ReferenceSplit written = SplitByRule(line);
+  FUZZ_CHECK(IsPgnStringByRule(written.value));
+  FUZZ_CHECK(IsPgnString(written.value));
+  if (IsValidUtf8(split.value)) FUZZ_CHECK(IsValidUtf8(written.value));
 
-  // A value already in the form "S, I", with no blank but that one space
+  // Each word's initials begin where the rule says.
+  for (const std::string& w : ReferenceWords(split.value)) {
+    FUZZ_CHECK(InitialsStart(w) == ReferenceInitialsStart(w));
+  }
+
+  // A value as written, in the form "S, I" with no blank but that one space
   // and I not empty, comes back unchanged.
-  const std::size_t comma = value.find(", ");
+  const std::size_t comma = pgnValue.find(", ");
   std::size_t blanks = 0;
-  for (const char c : value) blanks += static_cast<unsigned char>(c) <= 32 ? 1 : 0;
-  if (comma != std::string::npos && blanks == 1 && comma + 2 < value.size()) {
-    std::string again = "[White \"" + value + "\"]";
+  for (const char c : pgnValue) blanks += static_cast<unsigned char>(c) <= 32 ? 1 : 0;
+  if (comma != std::string::npos && blanks == 1 && comma + 2 < pgnValue.size()) {
+    std::string again = "[White \"" + pgnValue + "\"]";
     RewriteWhiteLine(again, rewriter);
-    FUZZ_CHECK(again == "[White \"" + value + "\"]");
+    FUZZ_CHECK(again == "[White \"" + pgnValue + "\"]");
   }
   return 0;
 }

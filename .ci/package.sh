@@ -1,13 +1,14 @@
 #!/bin/bash
 # CI: build the packages the way the README says, check the manual pages and
 # the .deb, unpack the .deb into a scratch root and run the programs from it
-# on the example database.
+# on the example database by the installed README's own commands; build the
+# Windows zip and check it under Wine with e2e/guide/guide_check.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
 need=()
-for pkg in dpkg-dev lintian mandoc man-db groff-base gzip unzip; do
+for pkg in dpkg-dev lintian mandoc man-db groff-base gzip unzip python3; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -48,6 +49,18 @@ for page in build-pkg/man/evfix.1 build-pkg/man/whfix.1; do
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
 done
 
+echo "== the licence (at ${SECONDS}s)"
+# The .deb's copyright file holds the text of LICENSE, from "Permission" on,
+# indented one blank with "." for an empty line (machine-readable format).
+licence=$(awk '{ line[NR] = $0 } /^License: Expat$/ { last = NR }
+                END { for (i = last + 1; i <= NR; i++) print line[i] }' packaging/copyright \
+          | sed -e 's/^ //' -e 's/^\.$//')
+[ "$licence" = "$(sed -n '/^Permission/,$p' LICENSE)" ] \
+  || fail "packaging/copyright does not hold the licence text of LICENSE"
+grep -qx 'Copyright: 2026 the velmora-tools authors' packaging/copyright \
+  || fail "packaging/copyright names another copyright holder than LICENSE"
+grep -qx 'Copyright (c) 2026 the velmora-tools authors' LICENSE || fail "LICENSE lacks its copyright line"
+
 echo "== lintian (at ${SECONDS}s)"
 # Errors fail the run; every other tag is shown for a human to judge.
 status=0
@@ -59,9 +72,11 @@ echo "== the .tar.gz (at ${SECONDS}s)"
 listing=$(tar tzf "$tgz")
 for file in bin/evfix bin/whfix share/man/man1/evfix.1 share/man/man1/whfix.1 \
             share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt \
-            share/doc/velmora-tools/examples/studies.pgn; do
+            share/doc/velmora-tools/examples/studies.pgn share/doc/velmora-tools/LICENSE.txt; do
   grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
 done
+cmp -s <(tar xzf "$tgz" -O "velmora-tools-${version}-Linux/share/doc/velmora-tools/LICENSE.txt") LICENSE \
+  || fail "LICENSE.txt of $tgz is not LICENSE"
 
 echo "== the installed .deb (at ${SECONDS}s)"
 scratch=$(mktemp -d)
@@ -92,7 +107,15 @@ for program in evfix whfix; do
   grep -q "^${program^} $version " "$scratch/installed-$program/console.txt" \
     || fail "$program title line lacks version $version"
 done
-cat "$scratch/built-evfix/console.txt" "$scratch/built-whfix/console.txt" > "$scratch/built-both.txt"
+[ -f "$scratch/root/usr/share/doc/velmora-tools/copyright" ] || fail "the .deb lacks its copyright file"
+[ -e "$scratch/root/usr/share/doc/velmora-tools/LICENSE.txt" ] && fail "the .deb holds LICENSE.txt beside its copyright file"
+# The two programs one after the other, as the guides run them: evfix's
+# new.pgn moved aside as events.pgn, whfix run on it.
+chain="$scratch/built-chain"
+mkdir "$chain"
+cp "$scratch/built-evfix/new.pgn" "$chain/events.pgn"
+(cd "$chain" && "$top/build-pkg/whfix" events.pgn > console.txt) || fail "whfix on events.pgn: exit status $?"
+cat "$scratch/built-evfix/console.txt" "$chain/console.txt" > "$scratch/built-both.txt"
 
 # block FILE LANGUAGE N: the lines of the Nth fenced block of that language.
 block() {
@@ -103,15 +126,18 @@ block() {
 }
 
 # guide_run NAME DIR COMMANDS: runs a guide's commands with sh in DIR, where
-# they make velmora-example/ and convert the example in it; the files and
-# the console must be those of the build tree's programs.
+# they make velmora-example/ and convert the example in it with both
+# programs; the files and the console must be those of the build tree's
+# programs run one after the other.
 guide_run() {
   local name=$1 dir=$2 commands=$3
   [ -n "$commands" ] || fail "$name: no commands found"
   (cd "$dir" && sh -e -c "$commands" > "$dir/guide-console.txt") \
     || fail "$name: the commands failed: $commands"
   local work="$dir/velmora-example"
-  cmp "$work/new.pgn" "$scratch/built-whfix/new.pgn" || fail "$name: another new.pgn"
+  cmp "$work/events.pgn" "$scratch/built-evfix/new.pgn" || fail "$name: another events.pgn"
+  cmp "$work/new.pgn" "$chain/new.pgn" || fail "$name: another new.pgn"
+  cmp -s "$work/new.pgn" "$scratch/built-whfix/new.pgn" && fail "$name: new.pgn lacks evfix's conversion"
   cmp "$work/troubles.txt" "$scratch/built-evfix/troubles.txt" || fail "$name: another troubles.txt"
   cmp "$dir/guide-console.txt" "$scratch/built-both.txt" || fail "$name: another console"
   cmp -s "$work/studies.pgn" "$examples/studies.pgn" || fail "$name: the example was changed"
@@ -152,19 +178,21 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   [ -f "$zip" ] || fail "no $zip"
   ls -l "$zip"
   # One folder that converts its example in place.
-  want=$(printf "velmora-tools-${version}-win64/%s\n" README.txt copyright.txt evfix.exe \
+  want=$(printf "velmora-tools-${version}-win64/%s\n" README.txt LICENSE.txt evfix.exe \
          evfix.html evfix.txt studies.pgn whfix.exe whfix.html | sort)
   [ "$(unzip -Z1 "$zip" | sort)" = "$want" ] || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
   unzip -q "$zip" -d "$scratch/zip"
   folder="$scratch/zip/velmora-tools-${version}-win64"
-  for file in README.txt copyright.txt evfix.html evfix.txt studies.pgn whfix.html; do
+  for file in README.txt LICENSE.txt evfix.html evfix.txt studies.pgn whfix.html; do
     # Every LF in a text file of the zip ends a CR LF.
     [ "$(tr -cd '\n' < "$folder/$file" | wc -c)" = "$(grep -c $'\r$' "$folder/$file")" ] \
       || fail "$file in the zip has line ends other than CR LF"
   done
+  cmp -s <(tr -d '\r' < "$folder/LICENSE.txt") LICENSE || fail "LICENSE.txt of the zip is not LICENSE"
   for program in evfix whfix; do
     grep -q "SYNOPSIS" "$folder/$program.html" || fail "$program.html lacks its SYNOPSIS"
     grep -q "velmora-tools $version" "$folder/$program.html" || fail "$program.html lacks version $version"
+    grep -q "<b>$program.exe</b>" "$folder/$program.html" || fail "$program.html does not name $program.exe"
   done
   # Nothing but the system's own DLLs: the zip ships no runtime beside them.
   for program in evfix whfix; do
@@ -173,24 +201,16 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
            | grep -v -x -e kernel32.dll -e msvcrt.dll -e 'api-ms-win-.*' || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
-  # Under Wine, the commands of README.txt typed in the unpacked folder must
-  # convert the example as the Linux build does.
+  # Under Wine, README.txt is followed literally in the unpacked folder: its
+  # first commands typed one by one must convert the example as the Linux
+  # build does, and its batch file must keep new.pgn only after a complete
+  # run. Before that, no text of the zip may name a Linux command, path or
+  # error code. The programs of build-pkg/ give the files to compare with.
   if command -v wine >/dev/null; then
-    commands=$(block "$folder/README.txt" bat 1)
-    [ -n "$commands" ] || fail "README.txt shows no commands"
-    while read -r program argument; do
-      [ "$argument" = studies.pgn ] || fail "README.txt command not understood: $program $argument"
-      base=${program%.exe}
-      (cd "$folder" && WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-         wine "$program" "$argument" < /dev/null > console.txt 2>/dev/null) \
-        || fail "$program under Wine: exit status $?"
-      for file in new.pgn console.txt $([ "$base" = evfix ] && echo troubles.txt); do
-        cmp "$folder/$file" "$scratch/built-$base/$file" \
-          || fail "$program in the unpacked zip gives another $file than the Linux build"
-      done
-      cmp -s "$folder/studies.pgn" "$examples/studies.pgn" || fail "$program changed the example"
-      echo "unpacked zip: $program $argument converts the example"
-    done <<<"$commands"
+    report=$(WINEPREFIX="$scratch/wine" python3 e2e/guide/guide_check.py windows "$folder" \
+             build-pkg/evfix build-pkg/whfix) || { echo "$report"; fail "the zip's guide check failed"; }
+    grep -c '^ok' <<<"$report" | sed 's/$/ checks of the unpacked zip passed/'
+    grep '^ok   unpacked zip' <<<"$report"
     # End the wine processes of this private prefix before it is removed.
     WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true
   else

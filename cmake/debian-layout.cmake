@@ -1,13 +1,14 @@
 # debian-layout.cmake: install step that runs only while cpack builds the
-# Debian package. Debian wants programs without compiler notes, and manual
-# pages and the changelog compressed with gzip -9n (no name, no time stamp, so
-# rebuilds give the same bytes).
+# Debian package. Debian wants the licence in its copyright file (the other
+# packages carry LICENSE.txt instead), programs without compiler notes, and
+# manual pages and the changelog compressed with gzip -9n (no name, no time
+# stamp, so rebuilds give the same bytes).
 if(NOT VELMORA_DEBIAN_LAYOUT)
   return()
 endif()
 
 # file(INSTALL) adds DESTDIR by itself; the gzip calls need the full path.
-file(INSTALL ${VELMORA_CHANGELOG} DESTINATION ${CMAKE_INSTALL_PREFIX}/${VELMORA_DOCDIR})
+file(INSTALL ${VELMORA_CHANGELOG} ${VELMORA_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_PREFIX}/${VELMORA_DOCDIR})
 set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 # The strip of the install step keeps the compiler's notes, which Debian drops.
 file(GLOB programs ${root}/${VELMORA_BINDIR}/*)

@@ -1,17 +1,89 @@
 # doc-file.cmake: makes one installed document at build time.
-#   cmake -DIN=FILE -DOUT=FILE [-DMANDOC=PROGRAM] [-DSTART=FILE] [-DCRLF=ON] -P doc-file.cmake
+#   cmake -DIN=FILE -DOUT=FILE [-DPLATFORM=linux|windows] [-DMANDOC=PROGRAM]
+#         [-DSTART=FILE] [-DCRLF=ON] -P doc-file.cmake
+# PLATFORM: keep the text of that platform. README.md and the manual pages
+#   are written once for both; a block that holds for one platform alone
+#   stands between two marker lines, which are always dropped:
+#     <!-- linux -->  ...  <!-- /linux -->    Markdown, the text shown on GitHub
+#     <!-- windows    ...  /windows -->       Markdown, hidden on GitHub
+#     .\" linux       ...  .\" /linux         manual pages
+#   (any of the three forms with either platform). The block is kept for its
+#   platform and left out for the other; without PLATFORM every marker is an
+#   error. Blocks do not nest.
 # MANDOC: IN is a manual page, OUT its HTML made by mandoc.
 # START: IN is README.md; its first lines up to the first "## " heading (the
 #   commands that build from the source tree) become the text of START.
 # CRLF: every line of OUT ends in CR LF, as Windows programs expect.
+file(READ ${IN} text)
+
+# Goes through the marker lines in order: each piece of text before a marker
+# belongs to the platform of the block it stands in ("" outside any block).
+set(marker "\n(<!-- (/?)(linux|windows)( -->)?|/(linux|windows) -->|\\.\\\\\" (/?)(linux|windows))\n")
+set(rest "\n${text}")
+set(kept "")
+set(block "")
+set(block_form "")
+while(rest MATCHES "${marker}")
+  set(line "${CMAKE_MATCH_1}")
+  if(CMAKE_MATCH_3)
+    set(platform ${CMAKE_MATCH_3})
+    set(closes "${CMAKE_MATCH_2}")
+    if(CMAKE_MATCH_4)
+      set(form comment)
+    elseif(closes)
+      set(form bad)
+    else()
+      set(form hidden)
+    endif()
+  elseif(CMAKE_MATCH_5)
+    set(platform ${CMAKE_MATCH_5})
+    set(closes /)
+    set(form hidden)
+  else()
+    set(platform ${CMAKE_MATCH_7})
+    set(closes "${CMAKE_MATCH_6}")
+    set(form roff)
+  endif()
+  if(NOT PLATFORM OR form STREQUAL "bad")
+    message(FATAL_ERROR "${IN}: marker line \"${line}\" not expected here")
+  endif()
+  string(FIND "${rest}" "\n${line}\n" at)
+  string(SUBSTRING "${rest}" 0 ${at} piece)
+  if(block STREQUAL "" OR block STREQUAL PLATFORM)
+    string(APPEND kept "${piece}")
+  endif()
+  string(LENGTH "\n${line}" length)
+  math(EXPR at "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+  if(closes)
+    if(NOT block STREQUAL platform OR NOT block_form STREQUAL form)
+      message(FATAL_ERROR "${IN}: \"${line}\" closes no ${platform} block of its form")
+    endif()
+    set(block "")
+  else()
+    if(NOT block STREQUAL "")
+      message(FATAL_ERROR "${IN}: \"${line}\" opens a block inside the ${block} block")
+    endif()
+    set(block ${platform})
+    set(block_form ${form})
+  endif()
+endwhile()
+if(NOT block STREQUAL "")
+  message(FATAL_ERROR "${IN}: a ${block} block is not closed")
+endif()
+string(APPEND kept "${rest}")
+string(SUBSTRING "${kept}" 1 -1 text)
+
 if(MANDOC)
-  execute_process(COMMAND ${MANDOC} -T html ${IN}
+  # mandoc reads the page as kept for the platform.
+  set(page ${OUT}.page)
+  file(WRITE ${page} "${text}")
+  execute_process(COMMAND ${MANDOC} -T html ${page}
                   OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  file(REMOVE ${page})
   if(failed)
     message(FATAL_ERROR "mandoc -T html ${IN} failed")
   endif()
-else()
-  file(READ ${IN} text)
 endif()
 
 if(START)

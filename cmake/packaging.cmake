@@ -1,7 +1,7 @@
 # packaging.cmake: CPack settings. On Linux `cpack` in the build tree makes a
 # Debian package and a .tar.gz; configured with the MinGW-w64 toolchain it
-# makes a .zip of one folder: the two .exe files, the example, README.txt and
-# the manual pages as HTML (cmake/installed-docs.cmake).
+# makes a .zip of one folder: the two .exe files, the example, README.txt, the
+# manual pages as HTML and LICENSE.txt (cmake/installed-docs.cmake).
 
 set(CPACK_PACKAGE_NAME velmora-tools)
 set(CPACK_PACKAGE_VENDOR "The velmora-tools developers")
@@ -34,11 +34,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Debian wants its manual pages and changelog compressed, a plain install and
-# the .tar.gz do not: the DEB generator alone turns on the Debian layout.
+# Debian wants its manual pages and changelog compressed and the licence in its
+# copyright file, a plain install and the .tar.gz do not (they get LICENSE.txt):
+# the DEB generator alone turns on the Debian layout.
 if(CMAKE_VERSION VERSION_LESS 3.21)
   message(WARNING "CPack before 3.21 cannot pass settings to the install step: "
-                  "the .deb will lack its changelog and compressed manual pages")
+                  "the .deb will lack its changelog, its copyright file and compressed "
+                  "manual pages, and hold LICENSE.txt")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging-per-generator.cmake)
 if(NOT WIN32)
@@ -46,6 +48,7 @@ if(NOT WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
                  ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
   install(CODE "set(VELMORA_CHANGELOG \"${CMAKE_BINARY_DIR}/packaging/changelog\")
+                set(VELMORA_COPYRIGHT \"${PROJECT_SOURCE_DIR}/packaging/copyright\")
                 set(VELMORA_BINDIR \"${VELMORA_INSTALL_BINDIR}\")
                 set(VELMORA_DOCDIR \"${VELMORA_INSTALL_DOCDIR}\")
                 set(VELMORA_MANDIR \"${CMAKE_INSTALL_MANDIR}\")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds evfix and whfix alone (no tests, so no GoogleTest) in build-example/
-# and runs each on a copy of the example database there, so the source tree
-# stays as it is. Needs cmake, make and a C++ compiler.
+# and runs both, evfix first, on a copy of the example database there, so the
+# source tree stays as it is. Needs cmake, make and a C++ compiler.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-example"
@@ -14,15 +14,16 @@ cp "$top/examples/studies.pgn" "$top/examples/evfix.txt" "$work/"
 cd "$work"
 echo "working directory: $work"
 echo
-for program in evfix whfix; do
-  echo "\$ $program studies.pgn"
-  # The programs end their console lines in CR LF; a terminal needs only LF.
-  "$build/$program" studies.pgn | tr -d '\r'
-  mv new.pgn "$program-new.pgn"
-  echo "-> new.pgn, renamed $work/$program-new.pgn"
-  if [ "$program" = evfix ]; then
-    echo "-> $work/troubles.txt, its first lines:"
-    head -n 4 troubles.txt | tr -d '\r'
-  fi
-  echo
-done
+# The programs end their console lines in CR LF; a terminal needs only LF.
+echo "\$ evfix studies.pgn"
+"$build/evfix" studies.pgn | tr -d '\r'
+echo "-> $work/troubles.txt, its first lines:"
+head -n 4 troubles.txt | tr -d '\r'
+echo
+# whfix writes a new.pgn of its own, which would replace evfix's.
+echo "\$ mv new.pgn events.pgn"
+mv new.pgn events.pgn
+echo "\$ whfix events.pgn"
+"$build/whfix" events.pgn | tr -d '\r'
+echo "-> $work/events.pgn: the Event lines converted"
+echo "-> $work/new.pgn: the Event and the White lines converted"

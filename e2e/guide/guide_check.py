@@ -3,19 +3,36 @@
 
 usage: guide_check.py examples SOURCE_DIR EVFIX WHFIX
        guide_check.py snippet  SOURCE_DIR EVFIX WHFIX
+       guide_check.py windows  ZIP_FOLDER EVFIX WHFIX
+
+README.md and the manual pages hold the text of both systems: blocks marked
+as Linux or Windows alone are kept or left out by cmake/doc-file.cmake, which
+this script runs (the cmake of VELMORA_CMAKE, or the one on the PATH) to
+read each text as its readers get it.
 
 examples: runs both programs on examples/studies.pgn, as a user would, and
-checks every example the guide gives: each before and after pair of tag
-lines, each row of a value table of the manual pages, each troubles.txt line
-and each console count.
+checks every example the guide gives, for Linux and for Windows: each before
+and after pair of tag lines, each row of a value table of the manual pages,
+each troubles.txt line and each console count.
 
-snippet: takes the script snippet out of README.md, checks that the manual
-pages hold the same text, and runs it as a shell script on the example
-database named db.pgn, on a complete run and on runs that stop, checking
-that it moves new.pgn only after a complete run.
+snippet: takes the script snippet out of the Linux README, checks that the
+Linux manual pages hold the same text, and runs it as a shell script on the
+example database named db.pgn, on a complete run and on runs that stop,
+checking that it moves new.pgn only after a complete run. Checks too that
+the Windows README and manual pages hold the same batch file.
+
+windows: the unpacked Windows zip, with its programs run under Wine (in the
+WINEPREFIX of the environment). Checks that no text of the zip names a Linux
+command, path or error code; types the first commands of README.txt, line by
+line, in the folder itself, and compares the files with those of the Linux
+programs EVFIX and WHFIX run the same way; and runs the batch file of
+README.txt (also in evfix.html and whfix.html) with Wine's cmd on a complete
+run and on runs that stop, checking that it keeps new.pgn only after the
+complete run.
 
 Each check prints one line; the exit status is 1 when any failed.
 """
+import html
 import os
 import re
 import resource
@@ -39,10 +56,31 @@ ROFF_ESCAPES = {"\\-": "-", "\\(dq": '"', "\\(aq": "'", "\\&": "", "\\ ": " ",
                 "\\[:o]": "\u00f6", "\\e": "\\"}
 ROFF_ESCAPE = re.compile("|".join(re.escape(escape) for escape in ROFF_ESCAPES))
 # The snippet's first line; it runs on the database db.pgn and keeps the
-# results as KEPT.
+# results as KEPT. The Windows batch file begins with WINDOWS_SNIPPET_START.
 SNIPPET_START = "evfix db.pgn "
+WINDOWS_SNIPPET_START = "@echo off\nevfix.exe db.pgn\n"
 DATABASE = "db.pgn"
 KEPT = ("events.pgn", "db-fixed.pgn")
+PAGES = ("evfix.1.in", "whfix.1.in")
+DOC_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
+                        "doc-file.cmake")
+
+# What no text for Windows users may hold: Linux commands, paths and error
+# codes. Each pattern comes with a line of the Linux texts that it catches,
+# so that a pattern that catches nothing fails the check.
+LINUX_ONLY = [
+    (r"\bapt(-get)?\b|\bdpkg\b|\bsudo\b", "sudo apt install ./velmora-tools_1.0.0_amd64.deb"),
+    (r"\.deb\b|\.tar\.gz\b|\bLinux\b", "From the .tar.gz, unpacked in the current directory:"),
+    (r"/usr/|/dev/|/etc/|/tmp/|~/", "cp /usr/share/doc/velmora-tools/examples/* ."),
+    (r"^\s*\$ ", "$ evfix studies.pgn"),
+    (r"```(sh|console)\b|\b(sh|bash) \S", "sh examples/run.sh"),
+    (r"\b(mv|cp|cat|rm|ln|chmod|tar|ls) \S|\bmkdir -p\b", "evfix db.pgn && mv new.pgn events.pgn &&"),
+    (r"\bman (evfix|whfix|-)|\b(evfix|whfix)\(1\)", "`man evfix`, `man whfix` and the rest"),
+    (r"\bI/O error 28\b|\berrno\b|\bE(NOENT|NOTDIR|ACCES|PERM|MFILE|NFILE|NOSPC)\b",
+     "In `I/O error N.`, N is the system's error number: `I/O error 28.` is a"),
+    (r"\bnamed pipe\b|\bfor root\b", "it is a named pipe that no program reads,"),
+    (r"\bcmake\b", "After `cmake --install` with a prefix P, the example is in"),
+]
 
 failures = 0
 
@@ -83,10 +121,22 @@ def has_unknown_roff_escape(line):
     return "\\" in ROFF_ESCAPE.sub("", line)
 
 
-def render_man(path):
+def platform_text(path, platform):
+    """The file as the readers on that platform get it: its Linux or its
+    Windows blocks kept, as the build makes the installed documents."""
+    cmake = os.environ.get("VELMORA_CMAKE") or "cmake"
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "out")
+        done = subprocess.run([cmake, f"-DIN={path}", f"-DOUT={out}", f"-DPLATFORM={platform}",
+                               "-P", DOC_FILE], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            sys.exit(f"{cmake} -P doc-file.cmake failed on {path}: {done.stderr.decode()}")
+        return open(out, encoding="utf-8").read()
+
+
+def render_man(text):
     """The manual page as its reader sees it, one paragraph a line."""
-    source = open(path, encoding="ascii").read()
-    source = source.replace("@PROJECT_VERSION@", "VERSION").replace("@VELMORA_MAN_DATE@", "DATE")
+    source = text.replace("@PROJECT_VERSION@", "VERSION").replace("@VELMORA_MAN_DATE@", "DATE")
     done = subprocess.run(["groff", "-man", "-Tascii", "-rLL=400n", "-P-cbou", "-ww"],
                           input=source.encode(), stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, check=True)
@@ -201,14 +251,33 @@ def check_value_table(runs, path, name):
             runs.check_trouble(where, columns[2])
 
 
+def check_hidden_blocks(readme):
+    """GitHub shows README.md with the Windows blocks hidden in an HTML
+    comment, which the first `-->` ends."""
+    inside = None
+    for number, line in enumerate(readme.splitlines(), 1):
+        if line == "<!-- windows":
+            inside = number
+        elif inside is not None and line == "/windows -->":
+            inside = None
+        elif inside is not None:
+            check("-->" not in line, f"README.md:{number}: no --> in the hidden block of line {inside}")
+
+
 def check_examples(source_dir, programs):
     with tempfile.TemporaryDirectory() as work:
         runs = ExampleRuns(source_dir, programs, work)
-        readme = open(os.path.join(source_dir, "README.md"), encoding="utf-8").read()
-        check_text_lines(runs, "README.md", readme.splitlines())
-        for page in ("evfix.1.in", "whfix.1.in"):
+        path = os.path.join(source_dir, "README.md")
+        readme = open(path, encoding="utf-8").read()
+        check_hidden_blocks(readme)
+        for platform in ("linux", "windows"):
+            check_text_lines(runs, f"README.md ({platform})",
+                             platform_text(path, platform).splitlines())
+        for page in PAGES:
             path = os.path.join(source_dir, "man", page)
-            check_text_lines(runs, page, render_man(path))
+            for platform in ("linux", "windows"):
+                check_text_lines(runs, f"{page} ({platform})",
+                                 render_man(platform_text(path, platform)))
             check_value_table(runs, path, page)
 
         # whfix may be run again on its own output; the guide says so.
@@ -222,70 +291,96 @@ def check_examples(source_dir, programs):
               "whfix on its own output gives the same file")
 
 
-def readme_snippet(source_dir):
-    readme = open(os.path.join(source_dir, "README.md"), encoding="utf-8").read()
-    blocks = re.findall(r"^```sh\n(.*?)^```$", readme, re.S | re.M)
-    found = [b for b in blocks if b.startswith(SNIPPET_START)]
-    check(len(found) == 1, "README.md has one script snippet")
+def readme_snippet(name, readme, language, start):
+    """The one fenced block of that language that begins with start."""
+    readme = readme.replace("\r\n", "\n")
+    blocks = re.findall(rf"^```{language}\n(.*?)^```$", readme, re.S | re.M)
+    found = [b for b in blocks if b.startswith(start)]
+    check(len(found) == 1, f"{name} has one script snippet")
     return found[0] if found else ""
 
 
-def man_snippet(path):
-    lines = open(path, encoding="ascii").read().split("\n")
-    starts = [i for i, line in enumerate(lines) if line.startswith(SNIPPET_START)]
+def man_snippet(text, start):
+    """The example of a manual page's source that begins with start."""
+    lines = text.split("\n")
+    first = start.split("\n")[0]
+    starts = [i for i, line in enumerate(lines)
+              if line == first or (first == start and line.startswith(start))]
     if len(starts) != 1:
         return None
     end = lines.index(".EE", starts[0])
     return "".join(unescape_roff(line) + "\n" for line in lines[starts[0]:end])
 
 
-def check_snippet(source_dir, programs):
-    snippet = readme_snippet(source_dir)
-    for page in ("evfix.1.in", "whfix.1.in"):
-        check(man_snippet(os.path.join(source_dir, "man", page)) == snippet,
-              f"{page} holds the README's script snippet")
-    examples = os.path.join(source_dir, "examples")
-    database = read_bytes(os.path.join(examples, "studies.pgn"))
+def html_snippets(text):
+    """The preformatted blocks of an HTML manual page, as its reader sees them."""
+    blocks = re.findall(r"<pre>(.*?)</pre>", text.replace("\r\n", "\n"), re.S)
+    return [html.unescape(re.sub(r"<[^>]*>\n?", "", block)) for block in blocks]
+
+
+def write(directory, file, data):
+    with open(os.path.join(directory, file), "wb") as f:
+        f.write(data)
+
+
+def run_group(command, cwd, env, timeout, preexec_fn=None):
+    """Runs command in a process group of its own, killed whole when it
+    outlasts timeout; gives its exit status and console, or None and the
+    console so far."""
+    process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                               start_new_session=True, preexec_fn=preexec_fn)
+    try:
+        out, _ = process.communicate(timeout=timeout)
+        return process.returncode, out
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        out, _ = process.communicate()
+        return None, out
+
+
+def by_hand(work, evfix_txt, database, programs):
+    """The files of the Linux programs run one after the other on the
+    example, new.pgn moved aside in between: events.pgn, new.pgn and
+    troubles.txt, and the console of each program."""
+    directory = os.path.join(work, "by-hand")
+    os.mkdir(directory)
+    shutil.copy(database, os.path.join(directory, "studies.pgn"))
+    shutil.copy(evfix_txt, os.path.join(directory, "evfix.txt"))
+    status, evfix_console = run(programs["evfix"], "studies.pgn", directory)
+    os.rename(os.path.join(directory, "new.pgn"), os.path.join(directory, "events.pgn"))
+    status_whfix, whfix_console = run(programs["whfix"], "events.pgn", directory)
+    check(status == status_whfix == 0, "by hand: both programs complete on the example")
+    files = {file: read_bytes(os.path.join(directory, file))
+             for file in ("events.pgn", "new.pgn", "troubles.txt")}
+    return files, {"evfix": evfix_console, "whfix": whfix_console}
+
+
+def check_kept_only_after_complete(work, evfix_txt, database, expected, run_snippet, full_disk):
+    """The snippet on a complete run and on runs that stop. Each runs in a
+    directory with the example as db.pgn, files of earlier runs that the
+    snippet must not take for its results, and what the case arranges;
+    run_snippet(directory) runs it there and gives its exit status (None
+    when it did not end). expected: the files of a run by hand."""
     stale = b"[Event \"stale\"]\r\n"
     earlier = b"[Event \"an earlier run\"]\r\n"
-
-    path = os.pathsep.join([os.path.dirname(programs["evfix"]),
-                            os.path.dirname(programs["whfix"]), os.environ.get("PATH", "")])
-
-    def write(directory, file, data):
-        with open(os.path.join(directory, file), "wb") as f:
-            f.write(data)
+    original = read_bytes(database)
 
     def scenario(name, arrange):
-        """A directory with the example as db.pgn, files of earlier runs that
-        the snippet must not take for its results, and what arrange sets up;
-        the snippet run there as a shell script. Gives the directory and the
-        exit status."""
         directory = os.path.join(work, name)
         os.mkdir(directory)
-        shutil.copy(os.path.join(examples, "studies.pgn"), os.path.join(directory, DATABASE))
-        shutil.copy(os.path.join(examples, "evfix.txt"), directory)
+        shutil.copy(database, os.path.join(directory, DATABASE))
+        shutil.copy(evfix_txt, os.path.join(directory, "evfix.txt"))
         for file in KEPT:
             write(directory, file, stale)
         write(directory, "new.pgn", earlier)
         arrange(directory)
-        # A wrong snippet may give a program /dev/full to read, which never
-        # ends: each process gets 10 s of CPU (the example takes milliseconds),
-        # and the whole group is killed when the snippet outlasts its time.
-        shell = subprocess.Popen(
-            ["sh", "-c", snippet], cwd=directory, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, env=dict(os.environ, PATH=path), start_new_session=True,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CPU, (10, 11)))
-        try:
-            shell.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            os.killpg(shell.pid, signal.SIGKILL)
-            shell.communicate()
-            check(False, f"{name}: the snippet ends within 120 s")
+        status = run_snippet(directory)
+        check(status is not None, f"{name}: the snippet ends in time")
         if os.path.exists(os.path.join(directory, DATABASE)):
-            check(read_bytes(os.path.join(directory, DATABASE)) == database,
+            check(read_bytes(os.path.join(directory, DATABASE)) == original,
                   f"{name}: the database is unchanged")
-        return directory, shell.returncode
+        return directory, status
 
     def kept_nothing(name, directory, status):
         check(status != 0, f"{name}: the snippet ends with a status other than 0")
@@ -303,79 +398,182 @@ def check_snippet(source_dir, programs):
                 write(directory, file, data)
         return arrange
 
-    with tempfile.TemporaryDirectory() as work:
-        # What the programs write when run by hand, to compare with.
-        by_hand = os.path.join(work, "by-hand")
-        os.mkdir(by_hand)
-        for file in ("studies.pgn", "evfix.txt"):
-            shutil.copy(os.path.join(examples, file), by_hand)
-        status, _ = run(programs["evfix"], "studies.pgn", by_hand)
-        os.rename(os.path.join(by_hand, "new.pgn"), os.path.join(by_hand, "events.pgn"))
-        status_whfix, _ = run(programs["whfix"], "events.pgn", by_hand)
-        check(status == status_whfix == 0, "by hand: both programs complete on the example")
+    directory, status = scenario("complete", lambda d: None)
+    check(status == 0, "complete: the snippet ends with status 0")
+    check(read_bytes(os.path.join(directory, KEPT[0])) == expected["events.pgn"],
+          f"complete: {KEPT[0]} is evfix's new.pgn")
+    check(read_bytes(os.path.join(directory, KEPT[1])) == expected["new.pgn"],
+          f"complete: {KEPT[1]} is whfix's new.pgn of {KEPT[0]}")
+    check(not os.path.exists(os.path.join(directory, "new.pgn")),
+          "complete: no new.pgn is left behind")
 
-        directory, status = scenario("complete", lambda d: None)
-        check(status == 0, "complete: the snippet ends with status 0")
-        check(read_bytes(os.path.join(directory, KEPT[0]))
-              == read_bytes(os.path.join(by_hand, "events.pgn")),
-              f"complete: {KEPT[0]} is evfix's new.pgn")
-        check(read_bytes(os.path.join(directory, KEPT[1]))
-              == read_bytes(os.path.join(by_hand, "new.pgn")),
-              f"complete: {KEPT[1]} is whfix's new.pgn of {KEPT[0]}")
-        check(not os.path.exists(os.path.join(directory, "new.pgn")),
-              "complete: no new.pgn is left behind")
+    # Runs that stop before new.pgn is created leave the new.pgn of an
+    # earlier run; the others leave an empty or cut short one.
+    name = "no conversion file"
+    directory, status = scenario(name, replace("evfix.txt", None))
+    kept_nothing(name, directory, status)
 
-        # Runs that stop before new.pgn is created leave the new.pgn of an
-        # earlier run; the others leave an empty or cut short one.
-        name = "no conversion file"
-        directory, status = scenario(name, replace("evfix.txt", None))
+    name = "bad conversion file"
+    directory, status = scenario(name, replace("evfix.txt", b"ChR Chess Review\r\nBad\r\n"))
+    kept_nothing(name, directory, status)
+
+    name = "missing database"
+    directory, status = scenario(name, replace(DATABASE, None))
+    kept_nothing(name, directory, status)
+
+    name = "read-only new.pgn"
+    directory, status = scenario(
+        name, lambda d: os.chmod(os.path.join(d, "new.pgn"), 0o444))
+    kept_nothing(name, directory, status)
+
+    def read_only_troubles(d):
+        write(d, "troubles.txt", b"")
+        os.chmod(os.path.join(d, "troubles.txt"), 0o444)
+    name = "read-only troubles.txt"
+    directory, status = scenario(name, read_only_troubles)
+    kept_nothing(name, directory, status)
+
+    # A full disk: the run stops with "Cannot write to output database"
+    # (under new.pgn) or the error report (under troubles.txt), after
+    # new.pgn was created.
+    if full_disk:
+        def full_new_pgn(d):
+            os.remove(os.path.join(d, "new.pgn"))
+            os.symlink(full_disk, os.path.join(d, "new.pgn"))
+        name = "full disk under new.pgn"
+        directory, status = scenario(name, full_new_pgn)
         kept_nothing(name, directory, status)
-
-        name = "bad conversion file"
-        directory, status = scenario(name, replace("evfix.txt", b"ChR Chess Review\r\nBad\r\n"))
-        kept_nothing(name, directory, status)
-
-        name = "missing database"
-        directory, status = scenario(name, replace(DATABASE, None))
-        kept_nothing(name, directory, status)
-
-        name = "read-only new.pgn"
+        name = "full disk under troubles.txt"
         directory, status = scenario(
-            name, lambda d: os.chmod(os.path.join(d, "new.pgn"), 0o444))
+            name, lambda d: os.symlink(full_disk, os.path.join(d, "troubles.txt")))
         kept_nothing(name, directory, status)
 
-        def read_only_troubles(d):
-            write(d, "troubles.txt", b"")
-            os.chmod(os.path.join(d, "troubles.txt"), 0o444)
-        name = "read-only troubles.txt"
-        directory, status = scenario(name, read_only_troubles)
-        kept_nothing(name, directory, status)
 
-        # A full disk: the run stops with "Cannot write to output database"
-        # (under new.pgn) or the error report (under troubles.txt), after
-        # new.pgn was created.
-        if os.path.exists("/dev/full"):
-            def full_new_pgn(d):
-                os.remove(os.path.join(d, "new.pgn"))
-                os.symlink("/dev/full", os.path.join(d, "new.pgn"))
-            name = "full disk under new.pgn"
-            directory, status = scenario(name, full_new_pgn)
-            kept_nothing(name, directory, status)
-            name = "full disk under troubles.txt"
-            directory, status = scenario(
-                name, lambda d: os.symlink("/dev/full", os.path.join(d, "troubles.txt")))
-            kept_nothing(name, directory, status)
+def check_snippet(source_dir, programs):
+    path = os.path.join(source_dir, "README.md")
+    snippet = readme_snippet("README.md (linux)", platform_text(path, "linux"), "sh",
+                             SNIPPET_START)
+    windows = readme_snippet("README.md (windows)", platform_text(path, "windows"), "bat",
+                             WINDOWS_SNIPPET_START)
+    for page in PAGES:
+        path = os.path.join(source_dir, "man", page)
+        check(man_snippet(platform_text(path, "linux"), SNIPPET_START) == snippet,
+              f"{page} (linux) holds the README's script snippet")
+        check(man_snippet(platform_text(path, "windows"), WINDOWS_SNIPPET_START) == windows,
+              f"{page} (windows) holds the README's batch file")
+    examples = os.path.join(source_dir, "examples")
+    evfix_txt = os.path.join(examples, "evfix.txt")
+    database = os.path.join(examples, "studies.pgn")
+    env = dict(os.environ, PATH=os.pathsep.join([
+        os.path.dirname(programs["evfix"]), os.path.dirname(programs["whfix"]),
+        os.environ.get("PATH", "")]))
+
+    def run_snippet(directory):
+        # A wrong snippet may give a program /dev/full to read, which never
+        # ends: each process gets 10 s of CPU (the example takes milliseconds),
+        # and the whole group is killed when the snippet outlasts its time.
+        status, _ = run_group(
+            ["sh", "-c", snippet], directory, env, 120,
+            lambda: resource.setrlimit(resource.RLIMIT_CPU, (10, 11)))
+        return status
+
+    with tempfile.TemporaryDirectory() as work:
+        expected, _ = by_hand(work, evfix_txt, database, programs)
+        check_kept_only_after_complete(work, evfix_txt, database, expected, run_snippet,
+                                       "/dev/full" if os.path.exists("/dev/full") else None)
+
+
+def text_of(path):
+    """What the reader of a text file of the zip sees, one line an item: an
+    HTML page without its markup, style and comments."""
+    text = read_bytes(path).decode("utf-8", errors="replace").replace("\r\n", "\n")
+    if path.endswith(".html"):
+        text = re.sub(r"<style>.*?</style>|<!--.*?-->", "", text, flags=re.S)
+        text = html.unescape(re.sub(r"<[^>]*>", "", text))
+    return text.split("\n")
+
+
+def check_windows(folder, programs):
+    names = sorted(os.listdir(folder))
+    texts = [n for n in names if n.endswith((".txt", ".html"))]
+    check("README.txt" in texts and "evfix.html" in texts and "whfix.html" in texts,
+          f"the zip holds README.txt and the HTML pages ({' '.join(names)})")
+
+    for pattern, example in LINUX_ONLY:
+        check(re.search(pattern, example, re.M) is not None,
+              f"the pattern {pattern} catches: {example}")
+    for name in texts:
+        hits = [f"{name}:{number}: {line.strip()}"
+                for number, line in enumerate(text_of(os.path.join(folder, name)), 1)
+                if any(re.search(pattern, line) for pattern, _ in LINUX_ONLY)]
+        check(not hits, f"{name} names no Linux command, path or error code"
+                        + "".join("\n       " + hit for hit in hits))
+
+    readme = read_bytes(os.path.join(folder, "README.txt")).decode("utf-8")
+    batch = readme_snippet("README.txt", readme, "bat", WINDOWS_SNIPPET_START)
+    for page in ("evfix.html", "whfix.html"):
+        text = read_bytes(os.path.join(folder, page)).decode("utf-8")
+        check([b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)] == [batch],
+              f"{page} holds the batch file of README.txt")
+
+    if not shutil.which("wine"):
+        check(False, "wine is there to run the programs of the zip")
+        return
+    env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    database = os.path.join(folder, "studies.pgn")
+    evfix_txt = os.path.join(folder, "evfix.txt")
+    original = read_bytes(database)
+
+    with tempfile.TemporaryDirectory() as work:
+        expected, consoles = by_hand(work, evfix_txt, database, programs)
+
+        # The first commands of README.txt, typed one by one at a command
+        # prompt in the unpacked folder.
+        blocks = re.findall(r"^```bat\n(.*?)^```$", readme.replace("\r\n", "\n"), re.S | re.M)
+        commands = [line for line in blocks[0].split("\n") if line.strip()] if blocks else []
+        check(len(commands) >= 3, f"README.txt begins with commands: {commands}")
+        for command in commands:
+            if not check('"' not in command and not command.lower().startswith("rem"),
+                         f"README.txt command understood: {command}"):
+                continue
+            status, console = run_group(["wine", "cmd", "/c"] + command.split(), folder, env, 300)
+            check(status == 0, f"unpacked zip: {command} ends with status 0 (status {status})")
+            program = command.split()[0].lower().removesuffix(".exe")
+            if program in consoles:
+                check(console.decode("latin-1") == consoles[program],
+                      f"unpacked zip: {command} shows what the Linux {program} shows")
+        for file, data in expected.items():
+            check(os.path.exists(os.path.join(folder, file))
+                  and read_bytes(os.path.join(folder, file)) == data,
+                  f"unpacked zip: the commands leave the {file} of the Linux programs")
+        check(read_bytes(database) == original, "unpacked zip: studies.pgn is unchanged")
+
+        def run_snippet(directory):
+            # As README.txt says: the batch file in the folder of the
+            # programs, beside db.pgn and evfix.txt, with CR LF line ends.
+            for program in ("evfix.exe", "whfix.exe"):
+                shutil.copy(os.path.join(folder, program), directory)
+            write(directory, "convert.bat", batch.replace("\n", "\r\n").encode("ascii"))
+            status, _ = run_group(["wine", "cmd", "/c", "convert.bat"], directory, env, 300)
+            return status
+
+        batch_work = os.path.join(work, "batch")
+        os.mkdir(batch_work)
+        check_kept_only_after_complete(batch_work, evfix_txt, database, expected, run_snippet,
+                                       "/dev/full")
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in ("examples", "snippet"):
+    if len(sys.argv) != 5 or sys.argv[1] not in ("examples", "snippet", "windows"):
         sys.exit(__doc__)
     source_dir = sys.argv[2]
     programs = {"evfix": os.path.abspath(sys.argv[3]), "whfix": os.path.abspath(sys.argv[4])}
     if sys.argv[1] == "examples":
         check_examples(source_dir, programs)
-    else:
+    elif sys.argv[1] == "snippet":
         check_snippet(source_dir, programs)
+    else:
+        check_windows(source_dir, programs)
     print(f"{failures} failed")
     sys.exit(1 if failures else 0)
 

@@ -1,12 +1,14 @@
 // windows_rules.h: the Windows conventions that need no system call: how the
 // raw command line splits into arguments, where the directory part of a path
-// ends, and how system error codes read in the error report. They live apart
+// ends, how system error codes read in the error report, and how the UTF-16
+// of the system becomes the UTF-8 that the programs hold. They live apart
 // from platform_win32.cpp so that every build, the Linux one included, tests
 // them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +39,22 @@ inline constexpr std::uint32_t kLockViolation = 33;
 // How the error report names a system error code. A file that another process
 // holds (a sharing or lock violation) reads as access denied.
 [[nodiscard]] platform::IoErrorKind KindOfError(std::uint32_t code);
+
+// The command line and file names come from the system as UTF-16 and are
+// held as UTF-8, so that the rules above, which look at ASCII bytes only
+// (blanks, quotes, "\", ":" and "/" never occur inside a multi-byte
+// sequence), work on every name. A Windows name is any sequence of 16-bit
+// units, not always well-formed UTF-16: a surrogate that stands alone is
+// written as the three bytes that UTF-8 would give its code point (ED A0 80
+// to ED BF BF), as WTF-8 does, so that such a name still leads back to its
+// own file. Every other name comes out as well-formed UTF-8.
+[[nodiscard]] std::string Utf8FromUtf16(std::u16string_view utf16);
+
+// The UTF-16 of `utf8`: well-formed UTF-8, a lone surrogate written as
+// Utf8FromUtf16 writes it. No value for anything else (a stray or cut
+// sequence, an overlong form, a surrogate pair written as two halves): such
+// bytes name no file, and a replacement character in their place could name
+// another one.
+[[nodiscard]] std::optional<std::u16string> Utf16FromUtf8(std::string_view utf8);
 
 }  // namespace windows_rules

@@ -152,6 +152,11 @@ void PrepareWine(const Platform& platform, Setup& setup) {
   setup.env["WINEPREFIX"] = prefix.string();
   setup.env["WINEARCH"] = "win64";
   setup.env["WINEDEBUG"] = "-all";
+  // Wine reads the arguments and the file names of this machine, which the
+  // tests write as UTF-8, in the character set of the locale: a UTF-8 one,
+  // whatever the tests run under, so a name reaches the programs as the
+  // intended UTF-16.
+  setup.env["LC_ALL"] = "C.UTF-8";
   // No Mono or Gecko: the programs need neither, and asking would stop the run.
   setup.env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
   static bool ready = false;

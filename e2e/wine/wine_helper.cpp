@@ -1,66 +1,109 @@
 // wine_helper.cpp: what the Wine end-to-end tests need from another Windows
-// process.
+// process. Its arguments are read as UTF-16 (GetCommandLineW), so file names
+// outside the system's code page reach it whole.
 //   wine_helper hold FILE exclusive|reading|writing RELEASE
 //     opens FILE as another program would (no sharing at all; reading while
 //     others may read; writing while others may read), prints "held", and
 //     keeps it open until the file RELEASE exists (at most two minutes).
 //   wine_helper run COMMANDFILE
-//     starts the raw command line held in COMMANDFILE, exactly as written,
-//     with this process's standard handles, and ends with its exit status.
+//     starts the raw command line held in COMMANDFILE as UTF-8, exactly as
+//     written (turned into UTF-16 and nothing else), with this process's
+//     standard handles, and ends with its exit status.
+//   wine_helper units ARGUMENT...
+//     prints each argument as the system handed it over: its UTF-16 code
+//     units in four hex digits, separated by blanks, one line per argument.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-int Hold(const char* path, const char* access, const char* release) {
+std::vector<std::wstring> Arguments() {
+  std::vector<std::wstring> arguments;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.emplace_back(argv[i]);
+  LocalFree(argv);
+  return arguments;
+}
+
+// For messages: the console of the tests reads UTF-8.
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n : 0, '\0');
+  if (n > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+  }
+  return out;
+}
+
+int Hold(const std::wstring& path, const std::wstring& access, const std::wstring& release) {
   DWORD desired = GENERIC_READ;
   DWORD share = 0;
-  if (std::strcmp(access, "reading") == 0) {
+  if (access == L"reading") {
     share = FILE_SHARE_READ;
-  } else if (std::strcmp(access, "writing") == 0) {
+  } else if (access == L"writing") {
     desired = GENERIC_WRITE;
     share = FILE_SHARE_READ;
-  } else if (std::strcmp(access, "exclusive") != 0) {
-    std::fprintf(stderr, "unknown access %s\n", access);
+  } else if (access != L"exclusive") {
+    std::fprintf(stderr, "unknown access %s\n", Utf8(access).c_str());
     return 2;
   }
-  const HANDLE file =
-      CreateFileA(path, desired, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(path.c_str(), desired, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    std::printf("cannot open %s: error %lu\n", path, GetLastError());
+    std::printf("cannot open %s: error %lu\n", Utf8(path).c_str(), GetLastError());
     return 2;
   }
   std::printf("held\n");
   std::fflush(stdout);
   for (int waited = 0; waited < 120000; waited += 20) {
-    if (GetFileAttributesA(release) != INVALID_FILE_ATTRIBUTES) break;
+    if (GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(20);
   }
   CloseHandle(file);
   return 0;
 }
 
-int Run(const char* commandFile) {
-  std::FILE* in = std::fopen(commandFile, "rb");
+int Run(const std::wstring& commandFile) {
+  std::FILE* in = _wfopen(commandFile.c_str(), L"rb");
   if (in == nullptr) return 2;
-  std::string line;
-  for (int c; (c = std::fgetc(in)) != EOF && c != '\r' && c != '\n';) line += static_cast<char>(c);
+  std::string bytes;
+  for (int c; (c = std::fgetc(in)) != EOF && c != '\r' && c != '\n';) bytes += static_cast<char>(c);
   std::fclose(in);
 
-  STARTUPINFOA startup{};
+  // The line is UTF-8; a byte that is none stops here, rather than start a
+  // program with a guessed name.
+  std::wstring line;
+  if (!bytes.empty()) {
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                      static_cast<int>(bytes.size()), nullptr, 0);
+    if (n <= 0) {
+      std::fprintf(stderr, "the command line is no UTF-8: error %lu\n", GetLastError());
+      return 2;
+    }
+    line.resize(n);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                        line.data(), n);
+  }
+
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    std::fprintf(stderr, "cannot start %s: error %lu\n", line.c_str(), GetLastError());
+    std::fprintf(stderr, "cannot start %s: error %lu\n", bytes.c_str(), GetLastError());
     return 2;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -71,12 +114,26 @@ int Run(const char* commandFile) {
   return static_cast<int>(status);
 }
 
+int Units(const std::vector<std::wstring>& arguments) {
+  for (std::size_t i = 2; i < arguments.size(); ++i) {
+    const std::wstring& argument = arguments[i];
+    for (std::size_t at = 0; at < argument.size(); ++at) {
+      std::printf(at == 0 ? "%04X" : " %04X", static_cast<unsigned>(argument[at]));
+    }
+    std::printf("\n");
+  }
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2], argv[3], argv[4]);
-  if (argc == 3 && std::strcmp(argv[1], "run") == 0) return Run(argv[2]);
+int main() {
+  const std::vector<std::wstring> args = Arguments();
+  if (args.size() == 5 && args[1] == L"hold") return Hold(args[2], args[3], args[4]);
+  if (args.size() == 3 && args[1] == L"run") return Run(args[2]);
+  if (args.size() >= 2 && args[1] == L"units") return Units(args);
   std::fprintf(stderr, "usage: wine_helper hold FILE exclusive|reading|writing RELEASE\n"
-                       "       wine_helper run COMMANDFILE\n");
+                       "       wine_helper run COMMANDFILE\n"
+                       "       wine_helper units ARGUMENT...\n");
   return 2;
 }

@@ -5,6 +5,8 @@
 # Windows zip and check it under Wine with e2e/guide/guide_check.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tag programs, from the build's table.
+programs=$(grep '^[a-z]' cmake/programs.txt)
 top=$(pwd)
 
 need=()
@@ -95,7 +97,7 @@ run_in() {
   cmp -s "$dir/studies.pgn" "$examples/studies.pgn" || fail "$program changed its input"
 }
 
-for program in evfix whfix; do
+for program in $programs; do
   run_in "$scratch/installed-$program" "$usr/bin/$program"
   run_in "$scratch/built-$program" "$top/build-pkg/$program"
   for file in new.pgn console.txt $([ $program = evfix ] && echo troubles.txt); do
@@ -157,7 +159,7 @@ guide_run ".tar.gz guide" "$scratch/tgz-guide" \
   "$(block "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools/README.md" sh 2)"
 
 echo "== man -l on the installed pages (at ${SECONDS}s)"
-for program in evfix whfix; do
+for program in $programs; do
   page="$usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "no $page"
   quiet env MANWIDTH=80 man --warnings -l "$page"
@@ -189,16 +191,17 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
       || fail "$file in the zip has line ends other than CR LF"
   done
   cmp -s <(tr -d '\r' < "$folder/LICENSE.txt") LICENSE || fail "LICENSE.txt of the zip is not LICENSE"
-  for program in evfix whfix; do
+  for program in $programs; do
     grep -q "SYNOPSIS" "$folder/$program.html" || fail "$program.html lacks its SYNOPSIS"
     grep -q "velmora-tools $version" "$folder/$program.html" || fail "$program.html lacks version $version"
     grep -q "<b>$program.exe</b>" "$folder/$program.html" || fail "$program.html does not name $program.exe"
   done
-  # Nothing but the system's own DLLs: the zip ships no runtime beside them.
-  for program in evfix whfix; do
+  # Nothing but the system's own DLLs (packaging/windows-dlls.txt, which the
+  # Wine tests read too): the zip ships no runtime beside them.
+  for program in $programs; do
     dlls=$(x86_64-w64-mingw32-objdump -p "build-pkg-win/$program.exe" \
            | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' \
-           | grep -v -x -e kernel32.dll -e msvcrt.dll -e 'api-ms-win-.*' || true)
+           | grep -v -x -f packaging/windows-dlls.txt || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
   # Under Wine, README.txt is followed literally in the unpacked folder: its
@@ -208,7 +211,7 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   # error code. The programs of build-pkg/ give the files to compare with.
   if command -v wine >/dev/null; then
     report=$(WINEPREFIX="$scratch/wine" python3 e2e/guide/guide_check.py windows "$folder" \
-             build-pkg/evfix build-pkg/whfix) || { echo "$report"; fail "the zip's guide check failed"; }
+             build-pkg) || { echo "$report"; fail "the zip's guide check failed"; }
     grep -c '^ok' <<<"$report" | sed 's/$/ checks of the unpacked zip passed/'
     grep '^ok   unpacked zip' <<<"$report"
     # End the wine processes of this private prefix before it is removed.

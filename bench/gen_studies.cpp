@@ -42,14 +42,15 @@ class Random {
 };
 
 const char* const kNameWords[] = {
-    "Chess",   "Review",    "Bulletin", "Problem", "Monthly", "Gazette",  "Studies",
-    "Endgame", "Tourney",   "Magazine", "Quiet",   "Northern", "Southern", "Courier",
-    "Weekly",  "Chronicle", "Journal",  "Herald",  "Sunday",  "Memorial", "Cup",
+    "Chess",   "Review",    "Bulletin",   "Problem",     "Monthly",   "Gazette",  "Studies",
+    "Endgame", "Tourney",   "Magazine",   "Quiet",       "Northern",  "Southern", "Courier",
+    "Weekly",  "Chronicle", "Journal",    "Herald",      "Sunday",    "Memorial", "Cup",
     "Olympic", "Club",      "Federation", "Anniversary", "Composing", "Solving"};
 const char* const kSurnames[] = {
-    "Alpha",  "Gamma",  "Delta",   "Kovacs", "Mitrofanov", "Troitzky", "Kasparyan",
-    "Rinck",  "Liburkin", "Gurvich", "Pogosyants", "Nadareishvili", "Olsen", "Havel",
-    "Cerny",  "Bron",   "Gorgiev", "Korolkov", "Platov", "Kubbel", "Herbstman", "Seleznev"};
+    "Alpha",     "Gamma",  "Delta",     "Kovacs",  "Mitrofanov", "Troitzky",
+    "Kasparyan", "Rinck",  "Liburkin",  "Gurvich", "Pogosyants", "Nadareishvili",
+    "Olsen",     "Havel",  "Cerny",     "Bron",    "Gorgiev",    "Korolkov",
+    "Platov",    "Kubbel", "Herbstman", "Seleznev"};
 const char* const kSites[] = {"?", "Moscow", "Tbilisi", "Prague", "Budapest", "Riga", "Leningrad"};
 const char* const kRemarks[] = {"{corr.}", "{version}", "{v2}", "@w", "{after}", "@ded"};
 const char* const kAwards[] = {".p", ".hm", ".c"};

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "byte_compare.h"
-#include "test_files.h"
-#include "version.h"
+#include "core/version.h"
+#include "test_support/byte_compare.h"
+#include "test_support/test_files.h"
+
+namespace velmora {
 
 namespace {
 
@@ -81,8 +83,8 @@ std::string Place(std::string text, const fs::path& dir, const Platform& platfor
 std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(dir, error); it != fs::recursive_directory_iterator();
-       it.increment(error)) {
+  for (auto it = fs::recursive_directory_iterator(dir, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) break;
     std::error_code ignored;
     if (!fs::is_regular_file(it->path(), ignored)) continue;
@@ -161,8 +163,8 @@ void PrepareWine(const Platform& platform, Setup& setup) {
   setup.env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
   static bool ready = false;
   if (ready) return;
-  const int lock = ::open((platform.programs / "wine-prefix.lock").c_str(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int lock =
+      ::open((platform.programs / "wine-prefix.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_LE(0, lock);
   ASSERT_EQ(0, ::flock(lock, LOCK_EX));
   if (!fs::exists(prefix / "system.reg")) {
@@ -181,19 +183,12 @@ void PrepareWine(const Platform& platform, Setup& setup) {
 
 }  // namespace
 
-std::string CrLf(const std::string& lines) {
-  std::string out;
-  for (const char c : lines) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string Banner(Program program) {
-  return program == wh ? CrLf("Whfix " VELMORA_VERSION " - Velmora co-author converter\n"
+  return program == wh ? CrLf("Whfix " VELMORA_VERSION
+                              " - Velmora co-author converter\n"
                               "Conversion of Velmora coauthor names\n\n")
-                       : CrLf("Evfix " VELMORA_VERSION " - Velmora source name converter\n"
+                       : CrLf("Evfix " VELMORA_VERSION
+                              " - Velmora source name converter\n"
                               "Conversion of Velmora sources into the full source names\n\n");
 }
 
@@ -208,17 +203,19 @@ std::string TableLine(int entries) {
 std::string EvfixSummary(int studies, int unknown, int longLines) {
   std::string text = "Not converted sources: " + std::to_string(unknown) + "\n" +
                      "Long sources: " + std::to_string(longLines) + "\n";
-  if (unknown > 0 || longLines > 0) text += "There are some problems, read the troubles.txt file.\n";
+  if (unknown > 0 || longLines > 0)
+    text += "There are some problems, read the troubles.txt file.\n";
   return ConvertedLine(studies) + CrLf(text);
 }
 
 Text ErrorCode(int onLinux, int onWindows) {
-  return {"I/O error " + std::to_string(onLinux) + ".", "I/O error " + std::to_string(onWindows) + "."};
+  return {"I/O error " + std::to_string(onLinux) + ".",
+          "I/O error " + std::to_string(onWindows) + "."};
 }
 
 namespace {
 Text Report(Program program, const std::string& kind, const Text& message) {
-  const std::string name = program == wh ? "whfix" : "evfix";
+  const std::string name(program);
   const auto head = [&](const std::string& module) {
     return "Exception " + kind + " in module " + module + " at ########.\n";
   };
@@ -226,9 +223,13 @@ Text Report(Program program, const std::string& kind, const Text& message) {
 }
 }  // namespace
 
-Text IoReport(Program program, const Text& message) { return Report(program, "IoError", message); }
+Text IoReport(Program program, const Text& message) {
+  return Report(program, "IoError", message);
+}
 
-Text OutOfMemoryReport(Program program) { return Report(program, "OutOfMemory", "Out of memory."); }
+Text OutOfMemoryReport(Program program) {
+  return Report(program, "OutOfMemory", "Out of memory.");
+}
 
 Fault On(const std::string& file, const std::string& call, int error) {
   return {.file = file, .call = call, .error = error};
@@ -257,7 +258,8 @@ std::function<void(const fs::path&)> HardLink(std::string existing, std::string 
 }
 std::function<void(const fs::path&)> MakeReadOnly(std::string name) {
   return [=](const fs::path& d) {
-    fs::permissions(d / name, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(d / name,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   };
 }
@@ -292,22 +294,40 @@ std::string WindowsPath(const fs::path& path) {
 }
 
 Platform WinePlatform() {
-  return {.name = "Wine", .windows = true, .programs = *WindowsPrograms(), .runner = {"wine"},
+  return {.name = "Wine",
+          .windows = true,
+          .programs = *WindowsPrograms(),
+          .runner = {"wine"},
           .preloadReachesProgram = false};
 }
 
 Platform Aarch64Platform() {
   // Debian's cross packages put the target's shared libraries below /usr/aarch64-linux-gnu.
-  return {.name = "Aarch64", .programs = *Aarch64Programs(),
+  return {.name = "Aarch64",
+          .programs = *Aarch64Programs(),
           .runner = {"qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"},
-          .preloadReachesProgram = false, .runnerAddressSpace = kQemuAddressSpace};
+          .preloadReachesProgram = false,
+          .runnerAddressSpace = kQemuAddressSpace};
 }
 
+// The programs of this build, by name, from the build's program table.
+struct BuiltProgram {
+  std::string_view name;
+  std::string_view path;
+};
+constexpr BuiltProgram kBuiltPrograms[] = {
+#include "built_programs.inc"
+};
+
 fs::path ProgramPath(Program program, const Platform& platform) {
-  const std::string name = program == wh ? "whfix" : "evfix";
+  const std::string name(program);
   if (platform.windows) return platform.programs / (name + ".exe");
   if (!platform.programs.empty()) return platform.programs / name;
-  return program == wh ? WHFIX_PATH : EVFIX_PATH;
+  for (const BuiltProgram& built : kBuiltPrograms) {
+    if (built.name == program) return built.path;
+  }
+  ADD_FAILURE() << "no program " << name << " in this build";
+  return name;
 }
 
 std::optional<fs::path> WindowsPrograms() {
@@ -362,7 +382,8 @@ void RunCase(const Case& c, const Platform& platform) {
   setup.env["LD_PRELOAD"] = std::nullopt;
   fs::path tee;
   if (c.stdoutKind == Stdout::kFile) {
-    setup.stdoutFile = c.stdoutFile.empty() ? scratch.path() / "console" : dir.path() / c.stdoutFile;
+    setup.stdoutFile =
+        c.stdoutFile.empty() ? scratch.path() / "console" : dir.path() / c.stdoutFile;
   }
   if (c.fault) {
     if (c.stdoutKind == Stdout::kNullDevice) tee = scratch.path() / "console.tee";
@@ -397,3 +418,5 @@ void RunCase(const Case& c, const Platform& platform) {
   EXPECT_TRUE(SameBytes(want, MaskAddress(run.console))) << "console";
   ExpectFiles(c, dir.path(), platform);
 }
+
+}  // namespace velmora

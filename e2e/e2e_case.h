@@ -19,12 +19,16 @@
 #include <vector>
 
 #include "launcher.h"
+#include "test_support/line_ends.h"
 
 namespace fs = std::filesystem;
 
-enum class Program { kWhfix, kEvfix };
-inline constexpr Program wh = Program::kWhfix;
-inline constexpr Program ev = Program::kEvfix;
+namespace velmora {
+
+// A program by its name in the build's program table (VELMORA_PROGRAMS).
+using Program = std::string_view;
+inline constexpr Program wh = "whfix";
+inline constexpr Program ev = "evfix";
 
 // The programs under test on one platform.
 struct Platform {
@@ -95,9 +99,9 @@ struct Case {
   // Windows only: args[0] is a raw command line, program path included,
   // started exactly as written by another Windows program (wine_helper).
   bool rawCommandLine = false;
-  std::string cwd = {};                           // below the case's directory
-  std::vector<std::string> dirs = {};             // made before the run
-  std::map<std::string, std::string> files = {};  // written before the run
+  std::string cwd = {};                                   // below the case's directory
+  std::vector<std::string> dirs = {};                     // made before the run
+  std::map<std::string, std::string> files = {};          // written before the run
   std::function<void(const fs::path& dir)> arrange = {};  // links, devices, modes
   std::optional<Fault> fault = {};
   std::vector<Hold> holds = {};
@@ -134,8 +138,6 @@ inline constexpr std::string_view kByDescriptor =
 
 // ---- Texts the programs write ----
 
-// Every "\n" in `lines` becomes CR LF, as the programs end their lines.
-std::string CrLf(const std::string& lines);
 // The title, description and empty line that every run prints first.
 std::string Banner(Program program);
 std::string ConvertedLine(int studies);
@@ -201,3 +203,5 @@ const std::vector<Case>& WindowsOnlyCases();
 // Registers the Windows checks that are no single run: the programs' imports,
 // and whole databases converted as the Linux programs convert them.
 void RegisterWindowsChecks(const Platform& wine);
+
+}  // namespace velmora

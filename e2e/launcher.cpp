@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace velmora {
+
 namespace {
 
 std::vector<std::string> Environment(const Setup& setup) {
@@ -134,10 +136,18 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
         out = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         break;
       case Stdout::kPipe:
-      case Stdout::kGonePipe: out = outPipe[1]; break;
-      case Stdout::kNullDevice: out = ::open("/dev/null", O_WRONLY | O_CLOEXEC); break;
-      case Stdout::kFullDevice: out = ::open("/dev/full", O_WRONLY | O_CLOEXEC); break;
-      case Stdout::kClosed: ::close(1); break;
+      case Stdout::kGonePipe:
+        out = outPipe[1];
+        break;
+      case Stdout::kNullDevice:
+        out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        break;
+      case Stdout::kFullDevice:
+        out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+      case Stdout::kClosed:
+        ::close(1);
+        break;
     }
     if (setup.stdoutKind != Stdout::kClosed && (out < 0 || ::dup2(out, 1) < 0)) {
       ChildFails(errorPipe[1], 3);
@@ -170,7 +180,8 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
   } while (got < 0 && errno == EINTR);
   ::close(errorPipe[0]);
   if (got == static_cast<ssize_t>(sizeof report)) {
-    static const char* const kSteps[] = {"", "chdir", "standard input", "standard output", "execve"};
+    static const char* const kSteps[] = {"", "chdir", "standard input", "standard output",
+                                         "execve"};
     process.run.failure = std::string(kSteps[report[0]]) + " of " + executable.string() +
                           " failed: " + std::strerror(report[1]);
   }
@@ -181,8 +192,11 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
 }
 
 Process::Process(Process&& other) noexcept
-    : pid(other.pid), outFd(other.outFd), setup(std::move(other.setup)),
-      deadline(other.deadline), run(std::move(other.run)) {
+    : pid(other.pid),
+      outFd(other.outFd),
+      setup(std::move(other.setup)),
+      deadline(other.deadline),
+      run(std::move(other.run)) {
   other.pid = -1;
   other.outFd = -1;
 }
@@ -261,7 +275,8 @@ Run Process::Wait() {
     outFd = -1;
   }
   if (setup.stdoutKind == Stdout::kFile) {
-    const fs::path file = setup.stdoutFile.is_absolute() ? setup.stdoutFile : setup.dir / setup.stdoutFile;
+    const fs::path file =
+        setup.stdoutFile.is_absolute() ? setup.stdoutFile : setup.dir / setup.stdoutFile;
     run.console = ReadFile(file);
   }
   return run;
@@ -271,3 +286,5 @@ Run Launch(const fs::path& program, const std::vector<std::string>& args, const 
   Process process = Start(program, args, setup);
   return process.Wait();
 }
+
+}  // namespace velmora

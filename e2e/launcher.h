@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+namespace velmora {
+
 // Where the program's standard output goes.
 enum class Stdout {
   kFile,        // the file `Setup::stdoutFile`, created or emptied; captured afterwards
@@ -47,7 +49,7 @@ struct Setup {
   Stdout stdoutKind = Stdout::kPipe;
   fs::path stdoutFile = {};  // with Stdout::kFile
   Limits limits = {};
-  int umask = -1;  // the file-creation mask of the process; -1 keeps the test's
+  int umask = -1;                    // the file-creation mask of the process; -1 keeps the test's
   std::chrono::seconds timeout{30};  // then the watchdog kills the process
 };
 
@@ -91,3 +93,5 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
 
 // Starts the program and waits for it.
 Run Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup);
+
+}  // namespace velmora

@@ -12,6 +12,7 @@
 
 #include "e2e_case.h"
 
+namespace velmora {
 namespace {
 
 class CaseTest : public testing::Test {
@@ -56,8 +57,10 @@ void Register(const std::vector<Case>& cases, const Platform& platform, bool win
 }
 
 }  // namespace
+}  // namespace velmora
 
 int main(int argc, char** argv) {
+  using namespace velmora;
   testing::InitGoogleTest(&argc, argv);
   // A pipe's writer beside a run outlives the program that reads it; the
   // write that finds the reader gone must fail, not end the tests.

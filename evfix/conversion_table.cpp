@@ -1,13 +1,15 @@
 // conversion_table.cpp: the conversion table, its index and the loader of
 // evfix.txt. A comment line holds "/*" anywhere; an entry line has its first
 // space within its first five bytes; any other line is bad.
-#include "conversion_table.h"
+#include "evfix/conversion_table.h"
 
 #include <cstring>
 #include <string>
 
-#include "tag_line.h"
-#include "utf8.h"
+#include "core/text/tag_line.h"
+#include "core/text/utf8.h"
+
+namespace velmora {
 
 namespace {
 
@@ -29,11 +31,15 @@ std::uint64_t KeyOf(std::string_view abbreviation) {
 std::uint64_t HashOf(std::string_view abbreviation) {
   return KeyOf(abbreviation) * 0x9E3779B97F4A7C15ull;
 }
-std::size_t HomeRow(std::uint64_t hash) { return static_cast<std::size_t>(hash >> (64 - kIndexBits)); }
+std::size_t HomeRow(std::uint64_t hash) {
+  return static_cast<std::size_t>(hash >> (64 - kIndexBits));
+}
 std::uint8_t TagOf(std::uint64_t hash) {
   return static_cast<std::uint8_t>(((hash >> (57 - kIndexBits)) & 0x7F) | 0x80);
 }
-std::size_t NextRow(std::size_t row) { return (row + 1) & (kIndexSize - 1); }
+std::size_t NextRow(std::size_t row) {
+  return (row + 1) & (kIndexSize - 1);
+}
 
 }  // namespace
 
@@ -41,7 +47,8 @@ ConversionTable::ConversionTable()
     : rows(std::make_unique_for_overwrite<ConversionEntry[]>(kIndexSize)),
       tags(std::make_unique<std::uint8_t[]>(kIndexSize)),
       rowOfSlot(std::make_unique_for_overwrite<std::uint16_t[]>(kMaxConversionEntries)),
-      longNames(std::make_unique_for_overwrite<char[]>(kMaxConversionEntries * kMaxFullNameLength)) {}
+      longNames(
+          std::make_unique_for_overwrite<char[]>(kMaxConversionEntries * kMaxFullNameLength)) {}
 
 bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullName) {
   if (static_cast<std::size_t>(count) == kMaxConversionEntries) return false;
@@ -106,3 +113,5 @@ ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& ta
   }
   return {ConversionLoad::kLoaded, lineNumber};
 }
+
+}  // namespace velmora

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "line_file.h"
+#include "core/io/line_reader.h"
+
+namespace velmora {
 
 inline constexpr std::size_t kMaxConversionEntries = 4000;
 inline constexpr std::size_t kMaxAbbreviationLength = 4;
@@ -52,7 +54,7 @@ class ConversionTable {
   // lookup of a large table need not wait for it; changes nothing.
   void Prefetch(std::string_view source) const;
 
-  [[nodiscard]] std::int32_t entryCount() const { return count; }
+  [[nodiscard]] std::int32_t EntryCount() const { return count; }
   // Slot `slot`, counted from 0.
   [[nodiscard]] const ConversionEntry& Entry(std::size_t slot) const {
     return rows[rowOfSlot[slot]];
@@ -84,3 +86,5 @@ struct ConversionLoadResult {
 // end or the first line that stops the load; a byte order mark at the start
 // is left out. Read errors are left pending.
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table);
+
+}  // namespace velmora

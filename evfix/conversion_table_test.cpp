@@ -1,6 +1,6 @@
 // conversion_table_test.cpp: the conversion-file line rules and the index,
 // which must answer exactly as a scan of the entries in file order.
-#include "conversion_table.h"
+#include "evfix/conversion_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "test_support/test_files.h"
 
+namespace velmora {
 namespace {
 
 using namespace std::string_literals;
@@ -24,15 +25,16 @@ Loaded Load(const std::string& fileBytes) {
   const TempDir dir;
   const std::string path = (dir.path() / "evfix.txt").string();
   WriteBytes(path, fileBytes);
-  LineReader reader;
+  IoStatus status;
+  LineReader reader(status);
   reader.Open(path);
-  EXPECT_EQ(0, TakeIoError());
+  EXPECT_EQ(0, status.TakeIoError());
   ConversionTable table;
   const ConversionLoadResult result = ReadConversionLines(reader, table);
   reader.Close();
-  EXPECT_EQ(0, TakeIoError());
+  EXPECT_EQ(0, status.TakeIoError());
   Loaded loaded{result.outcome, result.lineNumber, {}};
-  for (std::int32_t i = 0; i < table.entryCount(); ++i) {
+  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
     const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(i));
     loaded.entries.emplace_back(entry.Abbreviation(), entry.FullName());
   }
@@ -41,7 +43,7 @@ Loaded Load(const std::string& fileBytes) {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-TEST(ReadConversionLines, TheWorkedExample) {
+TEST(ReadConversionLines, TheExampleFile) {
   const std::string file =
       "/* sources of the Velmora database\r\n"
       "XY Example Chess Review\r\n"
@@ -81,48 +83,109 @@ TEST(ReadConversionLines, LineKindsAndFields) {
       {"comments are not counted", "/*\r\n/*\r\n/*\r\nbad\r\n", ConversionLoad::kBadLine, 1, {}},
       {"a tab does not separate", "XY\tName\r\n", ConversionLoad::kBadLine, 1, {}},
       {"a tab before a late space", "XY\tSome Name\r\n", ConversionLoad::kBadLine, 1, {}},
-      {"a tab before an early space", "XY\tS Name\r\n", ConversionLoad::kLoaded, 0,
+      {"a tab before an early space",
+       "XY\tS Name\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY\tS", "Name"}}},
-      {"blanks stripped from both fields", "\tX\x01 \t Name \x1f\r\n", ConversionLoad::kLoaded, 0,
+      {"blanks stripped from both fields",
+       "\tX\x01 \t Name \x1f\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"X", "Name"}}},
-      {"leading space: empty abbreviation", " Some Name\r\n", ConversionLoad::kLoaded, 0,
+      {"leading space: empty abbreviation",
+       " Some Name\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"", "Some Name"}}},
       {"nothing after the space", "QR \r\n", ConversionLoad::kLoaded, 0, {{"QR", ""}}},
-      {"full name cut to 150", "XY " + name151 + "\r\n", ConversionLoad::kLoaded, 0,
+      {"full name cut to 150",
+       "XY " + name151 + "\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", name151.substr(0, 150)}}},
-      {"cut after trimming keeps a blank", "XY " + name150 + "x\r\n", ConversionLoad::kLoaded, 0,
+      {"cut after trimming keeps a blank",
+       "XY " + name150 + "x\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", name150}}},
-      {"duplicates all stored", "XY A\r\nXY B\r\n", ConversionLoad::kLoaded, 0,
+      {"duplicates all stored",
+       "XY A\r\nXY B\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "A"}, {"XY", "B"}}},
-      {"high bytes pass", "\xc4\xd6 \xe9t\xe9\r\n", ConversionLoad::kLoaded, 0,
+      {"high bytes pass",
+       "\xc4\xd6 \xe9t\xe9\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"\xc4\xd6", "\xe9t\xe9"}}},
-      {"LF file", "XY Name\nAB Other\n", ConversionLoad::kLoaded, 0,
+      {"LF file",
+       "XY Name\nAB Other\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "Name"}, {"AB", "Other"}}},
-      {"LF file with a comment", "XY Name\n/* x\nAB Other\n", ConversionLoad::kLoaded, 0,
+      {"LF file with a comment",
+       "XY Name\n/* x\nAB Other\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "Name"}, {"AB", "Other"}}},
       {"LF file, bad", "Unusual\nAB Other\n", ConversionLoad::kBadLine, 1, {}},
-      {"LF file, bad second line", "/* x\nXY Name\nUnusual\n", ConversionLoad::kBadLine, 2,
+      {"LF file, bad second line",
+       "/* x\nXY Name\nUnusual\n",
+       ConversionLoad::kBadLine,
+       2,
        {{"XY", "Name"}}},
-      {"a lone LF in a CR LF file ends a line", "XY Name\r\nAB Other\nCD x\r\n",
-       ConversionLoad::kLoaded, 0, {{"XY", "Name"}, {"AB", "Other"}, {"CD", "x"}}},
-      {"lone CR lines", "XY Name\rAB Other\r", ConversionLoad::kLoaded, 0,
+      {"a lone LF in a CR LF file ends a line",
+       "XY Name\r\nAB Other\nCD x\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", "Name"}, {"AB", "Other"}, {"CD", "x"}}},
+      {"lone CR lines",
+       "XY Name\rAB Other\r",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "Name"}, {"AB", "Other"}}},
-      {"UTF-8 name cut before a split character", "XY " + std::string(149, 'n') + "é\r\n",
-       ConversionLoad::kLoaded, 0, {{"XY", std::string(149, 'n')}}},
-      {"UTF-8 name cut after a whole character", "XY " + std::string(148, 'n') + "éx\r\n",
-       ConversionLoad::kLoaded, 0, {{"XY", std::string(148, 'n') + "é"}}},
-      {"3-byte character at the cut", "XY " + std::string(148, 'n') + "€\r\n",
-       ConversionLoad::kLoaded, 0, {{"XY", std::string(148, 'n')}}},
-      {"one-byte code page cut as bytes", "XY " + std::string(149, 'n') + "\xe9\xe9\r\n",
-       ConversionLoad::kLoaded, 0, {{"XY", std::string(149, 'n') + "\xe9"}}},
-      {"Ctrl-Z bytes are left out", "XY Na\x1ame\r\n\x1a" "AB Other\r\n\x1a",
-       ConversionLoad::kLoaded, 0, {{"XY", "Name"}, {"AB", "Other"}}},
-      {"a byte order mark is left out", "\xEF\xBB\xBFXY Name\r\n", ConversionLoad::kLoaded, 0,
+      {"UTF-8 name cut before a split character",
+       "XY " + std::string(149, 'n') + "é\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", std::string(149, 'n')}}},
+      {"UTF-8 name cut after a whole character",
+       "XY " + std::string(148, 'n') + "éx\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", std::string(148, 'n') + "é"}}},
+      {"3-byte character at the cut",
+       "XY " + std::string(148, 'n') + "€\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", std::string(148, 'n')}}},
+      {"one-byte code page cut as bytes",
+       "XY " + std::string(149, 'n') + "\xe9\xe9\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", std::string(149, 'n') + "\xe9"}}},
+      {"Ctrl-Z bytes are left out",
+       "XY Na\x1ame\r\n\x1a"
+       "AB Other\r\n\x1a",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", "Name"}, {"AB", "Other"}}},
+      {"a byte order mark is left out",
+       "\xEF\xBB\xBFXY Name\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "Name"}}},
-      {"so is one after Ctrl-Z bytes", "\x1a\xEF\xBB\xBFXY Name\r\n", ConversionLoad::kLoaded, 0,
+      {"so is one after Ctrl-Z bytes",
+       "\x1a\xEF\xBB\xBFXY Name\r\n",
+       ConversionLoad::kLoaded,
+       0,
        {{"XY", "Name"}}},
-      {"a second byte order mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF Name\r\n",
-       ConversionLoad::kLoaded, 0, {{"\xEF\xBB\xBF", "Name"}}},
+      {"a second byte order mark is text",
+       "\xEF\xBB\xBF\xEF\xBB\xBF Name\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"\xEF\xBB\xBF", "Name"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +200,8 @@ TEST(ReadConversionLines, LineKindsAndFields) {
 
 TEST(ReadConversionLines, StopsAtTheEntryAfterTheLast) {
   std::string file = "/* full table\r\n";
-  for (int i = 0; i < 4000; ++i) file.append("E").append(std::to_string(i % 1000)).append(" Name\r\n");
+  for (int i = 0; i < 4000; ++i)
+    file.append("E").append(std::to_string(i % 1000)).append(" Name\r\n");
   const Loaded full = Load(file);
   EXPECT_EQ(ConversionLoad::kLoaded, full.outcome);
   EXPECT_EQ(4000u, full.entries.size());
@@ -154,7 +218,7 @@ TEST(ReadConversionLines, StopsAtTheEntryAfterTheLast) {
 // The answer of a plain scan: the first entry in slot order whose
 // abbreviation equals the source.
 const ConversionEntry* Scan(const ConversionTable& table, std::string_view source) {
-  for (std::int32_t i = 0; i < table.entryCount(); ++i) {
+  for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
     const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(i));
     if (entry.Abbreviation() == source) return &entry;
   }
@@ -209,3 +273,4 @@ TEST(ConversionTable, FirstEntryDecidesEvenWhenItsNameIsEmpty) {
 }
 
 }  // namespace
+}  // namespace velmora

@@ -1,26 +1,34 @@
 // event_rewrite.cpp: classifying the words of an Event value, looking up its
 // source and composing the new value.
-#include "event_rewrite.h"
+#include "evfix/event_rewrite.h"
 
-#include "run_end.h"
+namespace velmora {
 
-namespace {
-
-// Writes one problem line to troubles.txt; a failure ends the run.
-void WriteProblem(ProblemLog& problems, std::string_view prefix, std::string_view text) {
-  LineWriter& file = *problems.file;
+bool ProblemLog::WriteLine(std::string_view prefix, std::string_view text) {
   file.Write(prefix);
   file.Write(text);
   file.EndLine();
-  CheckIo();
+  return status.PendingIoError() == 0;
 }
+
+bool ProblemLog::Unknown(std::string_view source) {
+  ++unknownCount;
+  return WriteLine("unknown: ", source);
+}
+
+bool ProblemLog::TooLong(std::string_view line) {
+  ++longCount;
+  return WriteLine("to long: ", line);
+}
+
+namespace {
 
 // What the classification needs to know of a word's markers.
 struct WordMarkers {
-  bool award = false;     // ".c", ".p" or ".hm" occurs
-  bool remark = false;    // "{" or "@" occurs
-  std::size_t hash = 0;   // 1-based position of the first "#", 0 when absent
-  std::size_t dash = 0;   // 1-based position of the first "-", 0 when absent
+  bool award = false;    // ".c", ".p" or ".hm" occurs
+  bool remark = false;   // "{" or "@" occurs
+  std::size_t hash = 0;  // 1-based position of the first "#", 0 when absent
+  std::size_t dash = 0;  // 1-based position of the first "-", 0 when absent
 };
 
 // All markers of `word` in one pass. Positions are exact, so a marker
@@ -85,21 +93,19 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   }
 }
 
-void LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
+bool LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
                   ProblemLog& problems) {
   fullName.clear();
   const ConversionEntry* entry = table.Find(source);
   if (entry != nullptr) fullName = entry->FullName();
-  if (fullName.empty()) {
-    fullName = source;
-    ++problems.unknownCount;
-    WriteProblem(problems, "unknown: ", source);
-  }
+  if (!fullName.empty()) return true;
+  fullName = source;
+  return problems.Unknown(source);
 }
 
 void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value) {
-  const std::size_t length = fullName.size() + parts.suffix.size() + 1 + parts.award.size() + 1 +
-                             parts.remarks.size();
+  const std::size_t length =
+      fullName.size() + parts.suffix.size() + 1 + parts.award.size() + 1 + parts.remarks.size();
   if (length >= kLargeValue) value.reserve(length);
   value = fullName;
   value += parts.suffix;
@@ -113,31 +119,31 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
   }
 }
 
-void RewriteEventLine(std::string& line, EventRewriter& rewriter) {
-  SplitTagLine(line, rewriter.cursor);
+void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                      EventWork& work) {
+  SplitTagLine(line, work.cursor);
   // The source is most often the value's first word, up to a number suffix:
   // its table row is fetched while the words are sorted.
   const std::string_view value =
-      TrimBlanks(std::string_view(rewriter.cursor.text).substr(rewriter.cursor.start));
+      TrimBlanks(std::string_view(work.cursor.text).substr(work.cursor.start));
   std::size_t end = 0;
   while (end < value.size() && end <= kMaxAbbreviationLength && value[end] != ' ' &&
          value[end] != '#' && value[end] != '-') {
     ++end;
   }
-  rewriter.table->Prefetch(value.substr(0, end));
-  ClassifyEventWords(rewriter.cursor, rewriter.parts);
+  table.Prefetch(value.substr(0, end));
+  ClassifyEventWords(work.cursor, work.parts);
   // Each step's strings go as soon as the next step has what it needs.
-  ReleaseIfLarge(rewriter.cursor.text);
-  LookupSource(*rewriter.table, rewriter.parts.source, rewriter.fullName, rewriter.problems);
-  ComposeEventValue(rewriter.fullName, rewriter.parts, rewriter.value);
-  for (std::string* part : {&rewriter.parts.source, &rewriter.parts.suffix, &rewriter.parts.award,
-                            &rewriter.parts.remarks, &rewriter.fullName}) {
+  ReleaseIfLarge(work.cursor.text);
+  if (!LookupSource(table, work.parts.source, work.fullName, problems)) return;
+  ComposeEventValue(work.fullName, work.parts, work.value);
+  for (std::string* part : {&work.parts.source, &work.parts.suffix, &work.parts.award,
+                            &work.parts.remarks, &work.fullName}) {
     ReleaseIfLarge(*part);
   }
-  RebuildTagLine(line, rewriter.value);
-  ReleaseIfLarge(rewriter.value);
-  if (line.size() > kLongLineLimit) {
-    ++rewriter.problems.longCount;
-    WriteProblem(rewriter.problems, "to long: ", line);
-  }
+  RebuildTagLine(line, work.value);
+  ReleaseIfLarge(work.value);
+  if (line.size() > kLongLineLimit) (void)problems.TooLong(line);
 }
+
+}  // namespace velmora

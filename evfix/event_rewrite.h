@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_table.h"
-#include "line_file.h"
-#include "tag_line.h"
+#include "core/io/io_status.h"
+#include "core/io/line_writer.h"
+#include "core/text/tag_line.h"
+#include "evfix/conversion_table.h"
+
+namespace velmora {
 
 // The pieces of one Event value; an empty string is an absent piece.
 struct EventParts {
@@ -23,19 +26,38 @@ struct EventParts {
 // A rebuilt Event line longer than this is reported.
 inline constexpr std::size_t kLongLineLimit = 50;
 
-// troubles.txt and the counts of the problems listed in it. Every problem
-// line is written checked: a failed write ends the run with the error report.
-struct ProblemLog {
-  LineWriter* file = nullptr;
+// troubles.txt and the counts of the problems listed in it. A problem line
+// that cannot be handed over leaves its error pending in the run's status;
+// the program checks it after each Event line.
+class ProblemLog {
+ public:
+  explicit ProblemLog(IoStatus& status) : status(status), file(status) {}
+
+  void Create(const std::string& path) { file.Create(path); }
+  // Hands over what is buffered, then closes; an error is left pending.
+  void Close() { file.Close(); }
+
+  // Counts a source that is not converted and lists it; false when the line
+  // could not be handed over.
+  bool Unknown(std::string_view source);
+  // Counts a rebuilt line that is too long and lists it; false likewise.
+  bool TooLong(std::string_view line);
+
+  [[nodiscard]] std::int64_t UnknownCount() const { return unknownCount; }
+  [[nodiscard]] std::int64_t LongCount() const { return longCount; }
+
+ private:
+  bool WriteLine(std::string_view prefix, std::string_view text);
+
+  IoStatus& status;
+  LineWriter file;
   std::int64_t unknownCount = 0;
   std::int64_t longCount = 0;
 };
 
-// Everything the Event rewriting reads and keeps during a run.
-struct EventRewriter {
-  const ConversionTable* table = nullptr;
-  ProblemLog problems;
-  // Working storage, refilled for every Event line.
+// The working strings of the Event rewriting, kept for the whole run and
+// refilled for every Event line.
+struct EventWork {
   WordCursor cursor;
   EventParts parts;
   std::string fullName;
@@ -47,12 +69,17 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts);
 
 // The full name for `source` from `table`; when it is not converted, the
 // source itself, counted in the problem log and listed there as an
-// "unknown: " line.
-void LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
+// "unknown: " line. False when that line could not be handed over.
+bool LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
                   ProblemLog& problems);
 
 // Full name, suffix, then award and remarks each after one space.
 void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value);
 
-// The program's TagRewriter.
-void RewriteEventLine(std::string& line, EventRewriter& rewriter);
+// Rewrites one Event line in place: its problems go to `problems`. It never
+// ends the run: after a problem line that could not be handed over it writes
+// no more of them and returns, the error pending.
+void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                      EventWork& work);
+
+}  // namespace velmora

@@ -1,13 +1,14 @@
 // event_rewrite_test.cpp: the Event word classes, the lookup and the
 // composition, checked on whole lines with their problem lines.
-#include "event_rewrite.h"
+#include "evfix/event_rewrite.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_files.h"
+#include "test_support/test_files.h"
 
+namespace velmora {
 namespace {
 
 // Rewrites Event lines against a table and collects troubles.txt.
@@ -15,41 +16,42 @@ class EventRun {
  public:
   explicit EventRun(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
     for (const auto& [abbreviation, fullName] : entries) table.Add(abbreviation, fullName);
-    problemLog.Create(problemPath());
-    EXPECT_EQ(0, TakeIoError());
-    rewriter.table = &table;
-    rewriter.problems.file = &problemLog;
+    problems.Create(problemPath());
+    EXPECT_EQ(0, status.TakeIoError());
   }
 
   std::string Rewrite(const std::string& line) {
     std::string rewritten = line;
-    RewriteEventLine(rewritten, rewriter);
+    RewriteEventLine(rewritten, table, problems, work);
     return rewritten;
   }
 
   // The text of troubles.txt so far.
   std::string Problems() {
-    problemLog.Close();
-    EXPECT_EQ(0, TakeIoError());
+    problems.Close();
+    EXPECT_EQ(0, status.TakeIoError());
     return ReadBytes(problemPath());
   }
 
-  EventRewriter rewriter;
+  IoStatus status;
+  ProblemLog problems{status};
 
  private:
   std::string problemPath() const { return (dir.path() / "troubles.txt").string(); }
 
   TempDir dir;
   ConversionTable table;
-  LineWriter problemLog;
+  EventWork work;
 };
 
-EventRun WorkedExampleRun() {
-  return EventRun{{"XY", "Example Chess Review"}, {"ABC", "Alpha Bulletin"}, {"QR", ""},
+EventRun ExampleRun() {
+  return EventRun{{"XY", "Example Chess Review"},
+                  {"ABC", "Alpha Bulletin"},
+                  {"QR", ""},
                   {"QR", "Quiet Review"}};
 }
 
-TEST(RewriteEventLine, TheWorkedExamples) {
+TEST(RewriteEventLine, TheExampleValues) {
   const struct {
     std::string value, want, problems;
   } cases[] = {
@@ -78,11 +80,11 @@ TEST(RewriteEventLine, TheWorkedExamples) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EventRun run = WorkedExampleRun();
+    EventRun run = ExampleRun();
     EXPECT_EQ("[Event \"" + c.want + "\"]", run.Rewrite("[Event \"" + c.value + "\"]"));
     EXPECT_EQ(c.problems, run.Problems());
-    EXPECT_EQ(c.problems.find("unknown") == 0 ? 1 : 0, run.rewriter.problems.unknownCount);
-    EXPECT_EQ(c.problems.find("to long") == 0 ? 1 : 0, run.rewriter.problems.longCount);
+    EXPECT_EQ(c.problems.find("unknown") == 0 ? 1 : 0, run.problems.UnknownCount());
+    EXPECT_EQ(c.problems.find("to long") == 0 ? 1 : 0, run.problems.LongCount());
   }
 }
 
@@ -150,12 +152,21 @@ TEST(LookupSource, EmptyAbbreviationAndEmptyFullName) {
     std::string value, want, problems;
   } cases[] = {
       {"empty source, no empty abbreviation", {{"XY", "X"}}, "1.p", " 1.p", "unknown: \r\n"},
-      {"empty source takes the first empty abbreviation", {{"", "Nameless"}, {"", "Other"}},
-       "#5 {r}", "Nameless#5 {r}", ""},
-      {"first empty abbreviation has no name", {{"", ""}, {"", "Other"}}, "#5", "#5",
+      {"empty source takes the first empty abbreviation",
+       {{"", "Nameless"}, {"", "Other"}},
+       "#5 {r}",
+       "Nameless#5 {r}",
+       ""},
+      {"first empty abbreviation has no name",
+       {{"", ""}, {"", "Other"}},
+       "#5",
+       "#5",
        "unknown: \r\n"},
-      {"source of five bytes never matches", {{"ABCDE", "Cut"}, {"ABCD", "Four"}}, "ABCDE",
-       "ABCDE", "unknown: ABCDE\r\n"},
+      {"source of five bytes never matches",
+       {{"ABCDE", "Cut"}, {"ABCD", "Four"}},
+       "ABCDE",
+       "ABCDE",
+       "unknown: ABCDE\r\n"},
       {"no table at all", {}, "XY", "XY", "unknown: XY\r\n"},
   };
   for (const auto& c : cases) {
@@ -179,8 +190,9 @@ TEST(RewriteEventLine, LongLineLimitCountsTheWholeLine) {
   EXPECT_EQ("unknown: " + nnn40 + "\r\nunknown: " + nnn40 + "n\r\nto long: " + fiftyOne +
                 "\r\nto long: [Eventful and long head of a line \"Example Chess Review\"]\r\n",
             run.Problems());
-  EXPECT_EQ(2, run.rewriter.problems.unknownCount);
-  EXPECT_EQ(2, run.rewriter.problems.longCount);
+  EXPECT_EQ(2, run.problems.UnknownCount());
+  EXPECT_EQ(2, run.problems.LongCount());
 }
 
 }  // namespace
+}  // namespace velmora

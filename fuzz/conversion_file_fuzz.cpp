@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "conversion_table.h"
+#include "core/io/io_status.h"
+#include "core/io/line_reader.h"
+#include "evfix/conversion_table.h"
 #include "fuzz_support.h"
+#include "test_support/test_files.h"
 
+namespace velmora {
 namespace {
 
 // The first `limit` bytes at most, walking whole characters: a well-formed
@@ -29,20 +33,19 @@ std::string CutWholeCharacters(const std::string& text, std::size_t limit) {
   return text.substr(0, at);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = ScratchFile("evfix.txt");
-  WriteWholeFile(path, bytes);
+  WriteBytes(path, bytes);
 
-  static LineReader reader;  // keeps its buffer from one run to the next
+  static IoStatus status;
+  static LineReader reader(status);  // keeps its buffer from one input to the next
   reader.Open(path);
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   ConversionTable table;
   const ConversionLoadResult result = ReadConversionLines(reader, table);
   reader.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
 
   struct Entry {
     std::string abbreviation, fullName;
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(result.outcome == outcome);
   if (outcome != ConversionLoad::kLoaded) FUZZ_CHECK(result.lineNumber == n);
-  FUZZ_CHECK(table.entryCount() == static_cast<std::int32_t>(entries.size()));
+  FUZZ_CHECK(table.EntryCount() == static_cast<std::int32_t>(entries.size()));
   for (std::size_t slot = 0; slot < entries.size(); ++slot) {
     FUZZ_CHECK(table.Entry(slot).Abbreviation() == entries[slot].abbreviation);
     FUZZ_CHECK(table.Entry(slot).FullName() == entries[slot].fullName);
@@ -86,4 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
 }

@@ -11,10 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "event_rewrite.h"
+#include "core/io/io_status.h"
+#include "core/text/pgn_string.h"
+#include "evfix/conversion_table.h"
+#include "evfix/event_rewrite.h"
 #include "fuzz_support.h"
-#include "pgn_string.h"
+#include "test_support/test_files.h"
 
+namespace velmora {
 namespace {
 
 // The rules of the word classes, written out plainly.
@@ -49,16 +53,14 @@ EventParts ReferenceClassify(const std::string& value) {
 
 // The first entry in file order with this abbreviation, by a plain scan.
 const ConversionEntry* ScanFor(const ConversionTable& table, std::string_view source) {
-  for (std::int32_t slot = 0; slot < table.entryCount(); ++slot) {
+  for (std::int32_t slot = 0; slot < table.EntryCount(); ++slot) {
     const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(slot));
     if (entry.Abbreviation() == source) return &entry;
   }
   return nullptr;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find('\xff');
   if (cut == std::string::npos) return 0;
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConversionTable table;
   std::vector<std::string> abbreviations;
   std::size_t at = 0;
-  while (at <= tableText.size() && table.entryCount() < 16) {
+  while (at <= tableText.size() && table.EntryCount() < 16) {
     std::size_t end = tableText.find('\n', at);
     if (end == std::string::npos) end = tableText.size();
     const std::string entry = tableText.substr(at, end - at);
@@ -90,17 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string original = "[Event \"" + value + "\"]";
   const std::string problemPath = ScratchFile("troubles.txt");
-  static LineWriter problemLog;  // keeps its buffer from one run to the next
+  // The log and the working strings last from one input to the next, as
+  // they last a whole run in the program; the log's counts grow with every
+  // input, so only this input's share is checked.
+  static IoStatus status;
+  static ProblemLog problemLog(status);
+  static EventWork work;
   problemLog.Create(problemPath);
-  FUZZ_CHECK(TakeIoError() == 0);
-  EventRewriter rewriter;
-  rewriter.table = &table;
-  rewriter.problems.file = &problemLog;
+  FUZZ_CHECK(status.TakeIoError() == 0);
+  const std::int64_t unknownBefore = problemLog.UnknownCount();
+  const std::int64_t longBefore = problemLog.LongCount();
 
   std::string line = original;
-  RewriteEventLine(line, rewriter);
+  RewriteEventLine(line, table, problemLog, work);
   problemLog.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
 
   const EventParts parts = ReferenceClassify(value);
   const ConversionEntry* entry = ScanFor(table, parts.source);
@@ -120,8 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string problems;
   if (!converted) problems += "unknown: " + parts.source + "\r\n";
   if (wantLine.size() > 50) problems += "to long: " + wantLine + "\r\n";
-  FUZZ_CHECK(rewriter.problems.unknownCount == (converted ? 0 : 1));
-  FUZZ_CHECK(rewriter.problems.longCount == (wantLine.size() > 50 ? 1 : 0));
-  FUZZ_CHECK(ReadWholeFile(problemPath) == problems);
+  FUZZ_CHECK(problemLog.UnknownCount() - unknownBefore == (converted ? 0 : 1));
+  FUZZ_CHECK(problemLog.LongCount() - longBefore == (wantLine.size() > 50 ? 1 : 0));
+  FUZZ_CHECK(ReadBytes(problemPath) == problems);
   return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
 }

@@ -1,56 +1,38 @@
-// fuzz_support.h: what the fuzz targets share: a scratch directory, whole-file
-// reads and writes, and the rules of lines, byte order marks, tag values and
-// PGN strings written out plainly as a reference.
+// fuzz_support.h: what the fuzz targets share: the check that stops the
+// fuzzer, a scratch file, and the rules of lines, byte order marks, tag
+// values and PGN strings written out plainly as a reference. Temporary
+// folders and whole-file reads and writes come from test_support.
 #pragma once
 
-#include <unistd.h>
-
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "test_support/test_files.h"
+
 // Stops the fuzzer with a finding when `condition` is false.
-#define FUZZ_CHECK(condition)                                                        \
-  do {                                                                               \
-    if (!(condition)) {                                                              \
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                  \
-    }                                                                                \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
-// A directory of its own for the process, removed at exit.
-inline const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
-    const char* shm = "/dev/shm";
-    std::string pattern =
-        (std::filesystem::is_directory(shm) ? std::filesystem::path(shm)
-                                            : std::filesystem::temp_directory_path()) /
-        "velmora-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(ScratchDir(), ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
-}
+namespace velmora {
 
-inline std::string ScratchFile(const char* name) { return (ScratchDir() / name).string(); }
-
-inline void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+// A file in a directory of the process's own, made at the first call and
+// removed at exit: in memory (/dev/shm) where there is one, since every
+// input writes and reads files.
+inline std::string ScratchFile(const char* name) {
+  static const TempDir dir(std::filesystem::is_directory("/dev/shm")
+                               ? std::filesystem::path("/dev/shm")
+                               : std::filesystem::temp_directory_path());
+  return (dir.path() / name).string();
 }
 
 // A file's text by the rules alone: its bytes without the Ctrl-Z bytes,
@@ -245,6 +227,9 @@ inline ReferenceSplit SplitByRule(std::string_view line) {
   const std::size_t start = quote == std::string_view::npos ? 0 : quote + 1;
   ReferenceSplit split;
   split.head = std::string(line.substr(0, quote == std::string_view::npos ? 0 : quote));
-  if (line.size() >= start + 2) split.value = std::string(line.substr(start, line.size() - start - 2));
+  if (line.size() >= start + 2)
+    split.value = std::string(line.substr(start, line.size() - start - 2));
   return split;
 }
+
+}  // namespace velmora

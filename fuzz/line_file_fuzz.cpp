@@ -18,24 +18,32 @@
 #include <string_view>
 #include <vector>
 
+#include "core/io/io_status.h"
+#include "core/io/line_reader.h"
+#include "core/io/line_scan.h"
+#include "core/io/line_writer.h"
+#include "core/io/plain_run.h"
 #include "fuzz_support.h"
-#include "line_file.h"
-#include "line_scan.h"
+#include "test_support/test_files.h"
 
+namespace velmora {
 namespace {
+
+// The status of every reader and writer here.
+IoStatus status;
 
 // Opens `path`; with `takeMark` takes the byte order mark and tells in
 // `hadMark` whether there was one.
 void OpenReader(LineReader& reader, const std::string& path, bool takeMark, bool& hadMark) {
   reader.Open(path);
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   hadMark = takeMark && reader.TakeByteOrderMark();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
 }
 
-std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize,
-                                      bool takeMark, bool& hadMark) {
-  LineReader reader(readSize);
+std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize, bool takeMark,
+                                      bool& hadMark) {
+  LineReader reader(status, readSize);
   OpenReader(reader, path, takeMark, hadMark);
   std::vector<std::string> lines;
   std::string line;
@@ -48,18 +56,18 @@ std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readS
   reader.ReadLine(line);
   FUZZ_CHECK(line.empty());
   reader.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   return lines;
 }
 
 void WriteAllLines(const std::string& path, const std::vector<std::string>& lines,
                    std::size_t writeSize) {
-  LineWriter writer(writeSize);
+  LineWriter writer(status, writeSize);
   writer.Create(path);
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   for (const std::string& line : lines) writer.WriteLine(line);
   writer.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
 }
 
 bool BeginsWith(std::string_view line, std::string_view prefix) {
@@ -73,10 +81,10 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
 std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
                        std::size_t readSize, std::size_t writeSize, bool takeMark,
                        std::vector<std::string>& prefixed) {
-  LineReader reader(readSize);
-  LineWriter writer(writeSize);
+  LineReader reader(status, readSize);
+  LineWriter writer(status, writeSize);
   writer.Create(out);
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   bool hadMark = false;
   OpenReader(reader, in, takeMark, hadMark);
   if (hadMark) writer.Write(kByteOrderMark);
@@ -89,8 +97,8 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   }
   reader.Close();
   writer.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
-  return ReadWholeFile(out);
+  FUZZ_CHECK(status.TakeIoError() == 0);
+  return ReadBytes(out);
 }
 
 // Reads the file in runs taken straight from the reader, and a line at a
@@ -100,7 +108,7 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
 // `room` bytes. Gives every line read.
 std::vector<std::string> ReadInRuns(const std::string& path, std::string_view prefix,
                                     std::size_t readSize, std::size_t room, bool takeMark) {
-  LineReader reader(readSize);
+  LineReader reader(status, readSize);
   bool hadMark = false;
   OpenReader(reader, path, takeMark, hadMark);
   std::vector<std::string> lines;
@@ -131,7 +139,7 @@ std::vector<std::string> ReadInRuns(const std::string& path, std::string_view pr
     }
   }
   reader.Close();
-  FUZZ_CHECK(TakeIoError() == 0);
+  FUZZ_CHECK(status.TakeIoError() == 0);
   return lines;
 }
 
@@ -140,8 +148,8 @@ std::vector<std::string> ReadInRuns(const std::string& path, std::string_view pr
 // `first` after an LF (not at `from`) whose next byte is `second` or lies at
 // `limit`; or, when lone LFs stop, an LF at `from` or after a byte other
 // than CR.
-std::size_t RunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit,
-                          char first, char second, bool loneLfStops) {
+std::size_t RunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit, char first,
+                          char second, bool loneLfStops) {
   for (std::size_t k = from; k < limit; ++k) {
     const char c = bytes[k];
     if (c == '\r') {
@@ -187,9 +195,7 @@ void CheckScans(std::string_view bytes, std::string_view prefix) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const unsigned char mode = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -200,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool takeMark = (mode & 0x80) != 0;
   const std::string in = ScratchFile("in.txt");
   const std::string out = ScratchFile("out.txt");
-  WriteWholeFile(in, bytes);
+  WriteBytes(in, bytes);
 
   // The text the lines come from: no Ctrl-Z, and no byte order mark when
   // one is taken.
@@ -213,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(lines == ReferenceLines(text));
 
   WriteAllLines(out, lines, writeSize);
-  const std::string written = ReadWholeFile(out);
+  const std::string written = ReadBytes(out);
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
   FUZZ_CHECK(written == expected);
@@ -249,4 +255,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckScans(bytes, prefix);
   return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
 }

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/pgn_string.h"
+#include "core/text/tag_line.h"
 #include "fuzz_support.h"
-#include "pgn_string.h"
-#include "tag_line.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace velmora {
+namespace {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string original(reinterpret_cast<const char*>(data), size);
 
   // TrimBlanks: no blank at either end, and only blanks were cut away.
@@ -94,4 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(BlanksAfterTail(kept) == blanks.size());
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/text/pgn_string.h"
 #include "fuzz_support.h"
-#include "pgn_string.h"
-#include "white_rewrite.h"
+#include "whfix/white_rewrite.h"
 
+namespace velmora {
 namespace {
 
 // The 1-based position where the initials of a word begin: its last
@@ -41,13 +42,11 @@ std::string ReferenceValue(const std::string& value) {
   return initials.empty() ? surnames : surnames + ", " + initials;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string original(reinterpret_cast<const char*>(data), size);
-  static WhiteRewriter rewriter;  // one per run, as in the program
+  static WhiteWork work;  // one for the whole run, as in the program
   std::string line = original;
-  RewriteWhiteLine(line, rewriter);
+  RewriteWhiteLine(line, work);
   const ReferenceSplit split = SplitByRule(original);
   const std::string value = ReferenceValue(split.value);
   const std::string pgnValue = ReferencePgnString(value);
@@ -69,8 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char c : pgnValue) blanks += static_cast<unsigned char>(c) <= 32 ? 1 : 0;
   if (comma != std::string::npos && blanks == 1 && comma + 2 < pgnValue.size()) {
     std::string again = "[White \"" + pgnValue + "\"]";
-    RewriteWhiteLine(again, rewriter);
+    RewriteWhiteLine(again, work);
     FUZZ_CHECK(again == "[White \"" + pgnValue + "\"]");
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
 }

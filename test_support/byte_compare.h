@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+
 // Bytes as C-like text: printable ASCII as it is, the rest escaped.
 inline std::string ShowBytes(std::string_view bytes) {
   std::string shown;
@@ -43,3 +45,5 @@ inline testing::AssertionResult SameBytes(std::string_view want, std::string_vie
          << got.size() << ")\n  want: ..." << ShowBytes(want.substr(from, 120)) << "\n  got:  ..."
          << ShowBytes(got.substr(from, 120));
 }
+
+}  // namespace velmora

@@ -1,14 +1,18 @@
 // white_rewrite.cpp: the White value rewriting. The first word is the first
 // composer's surname with a comma, the second their initials; every further
 // word is a co-author whose surname runs straight into capital initials.
-#include "white_rewrite.h"
+#include "whfix/white_rewrite.h"
 
-#include "pgn_string.h"
-#include "utf8.h"
+#include "core/text/pgn_string.h"
+#include "core/text/utf8.h"
+
+namespace velmora {
 
 namespace {
 
-constexpr bool IsCapital(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsCapital(unsigned char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 }  // namespace
 
@@ -78,14 +82,16 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
   }
 }
 
-void RewriteWhiteLine(std::string& line, WhiteRewriter& rewriter) {
-  SplitTagLine(line, rewriter.cursor);
-  GatherWhiteParts(rewriter.cursor, rewriter.parts);
+void RewriteWhiteLine(std::string& line, WhiteWork& work) {
+  SplitTagLine(line, work.cursor);
+  GatherWhiteParts(work.cursor, work.parts);
   // Each step's strings go as soon as the next step has what it needs.
-  ReleaseIfLarge(rewriter.cursor.text);
-  ComposeWhiteValue(rewriter.parts, rewriter.value);
-  ReleaseIfLarge(rewriter.parts.surnames);
-  ReleaseIfLarge(rewriter.parts.initials);
-  RebuildTagLine(line, rewriter.value);
-  ReleaseIfLarge(rewriter.value);
+  ReleaseIfLarge(work.cursor.text);
+  ComposeWhiteValue(work.parts, work.value);
+  ReleaseIfLarge(work.parts.surnames);
+  ReleaseIfLarge(work.parts.initials);
+  RebuildTagLine(line, work.value);
+  ReleaseIfLarge(work.value);
 }
+
+}  // namespace velmora

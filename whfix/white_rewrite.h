@@ -6,15 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "tag_line.h"
+#include "core/text/tag_line.h"
+
+namespace velmora {
 
 struct WhiteParts {
   std::string surnames;
   std::string initials;
 };
 
-// The state a run keeps for its White lines, refilled for every line.
-struct WhiteRewriter {
+// The working strings of the White rewriting, kept for the whole run and
+// refilled for every White line.
+struct WhiteWork {
   WordCursor cursor;
   WhiteParts parts;
   std::string value;
@@ -31,5 +34,7 @@ void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts);
 // The surnames, then ", " and the initials when there are any.
 void ComposeWhiteValue(const WhiteParts& parts, std::string& value);
 
-// The program's TagRewriter.
-void RewriteWhiteLine(std::string& line, WhiteRewriter& rewriter);
+// Rewrites one White line in place; it cannot fail.
+void RewriteWhiteLine(std::string& line, WhiteWork& work);
+
+}  // namespace velmora

@@ -1,10 +1,11 @@
 // white_rewrite_test.cpp: the White value rules, word by word and whole.
-#include "white_rewrite.h"
+#include "whfix/white_rewrite.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+namespace velmora {
 namespace {
 
 TEST(InitialsStart, LastByteAndTheCapitalsBeforeIt) {
@@ -12,10 +13,9 @@ TEST(InitialsStart, LastByteAndTheCapitalsBeforeIt) {
     std::string_view word;
     std::size_t want;
   } cases[] = {
-      {"GammaCD", 6},   {"Delta", 5},      {"XYZ", 1},       {"C.", 1},
-      {"C", 1},         {"GammaD.E.", 8},  {"GammaCd", 6},   {"abc", 3},
-      {"aB", 2},        {"Ab", 1},         {"a1", 2},        {"O'NeilAB", 7},
-      {"\xc4\xc5Z", 3}, {"ab-CD", 4},      {"AB", 1},        {"Ab\xc9", 3},
+      {"GammaCD", 6},   {"Delta", 5}, {"XYZ", 1}, {"C.", 1},     {"C", 1},  {"GammaD.E.", 8},
+      {"GammaCd", 6},   {"abc", 3},   {"aB", 2},  {"Ab", 1},     {"a1", 2}, {"O'NeilAB", 7},
+      {"\xc4\xc5Z", 3}, {"ab-CD", 4}, {"AB", 1},  {"Ab\xc9", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word));
@@ -28,20 +28,20 @@ TEST(InitialsStart, WholeUtf8OrEscapeLastCharacter) {
     std::string_view word;
     std::size_t want;
   } cases[] = {
-      {"СтукановскийВ", 25},            // a 2-byte last character
-      {"ChXé", 3},                      // with the capital before it
-      {"СычовВП", 13},                  // a Cyrillic capital is no A-Z
-      {"é", 1},                         // a word of one character
-      {"Ab€", 3},                       // 3 bytes
+      {"СтукановскийВ", 25},  // a 2-byte last character
+      {"ChXé", 3},            // with the capital before it
+      {"СычовВП", 13},        // a Cyrillic capital is no A-Z
+      {"é", 1},               // a word of one character
+      {"Ab€", 3},             // 3 bytes
       {"AB€", 1},
-      {"x😀", 2},                       // 4 bytes
+      {"x😀", 2},  // 4 bytes
       {"X😀", 1},
-      {"a\xC0\x80", 3},                 // overlong: the last byte alone
-      {"a\xE0\x80\x80", 4},             // overlong 3-byte form
-      {"a\xED\xA0\x80", 4},             // a surrogate
-      {"a\xF4\x90\x80\x80", 5},         // above U+10FFFF
-      {"a\xE2\x82", 3},                 // cut short
-      {"aB\x80", 2},                    // a lone continuation byte
+      {"a\xC0\x80", 3},          // overlong: the last byte alone
+      {"a\xE0\x80\x80", 4},      // overlong 3-byte form
+      {"a\xED\xA0\x80", 4},      // a surrogate
+      {"a\xF4\x90\x80\x80", 5},  // above U+10FFFF
+      {"a\xE2\x82", 3},          // cut short
+      {"aB\x80", 2},             // a lone continuation byte
       {"\xD0", 1},
       {"Gamma\\\"", 6},  // an escape pair is one character
       {"GammaC\\\\", 6},
@@ -55,9 +55,9 @@ TEST(InitialsStart, WholeUtf8OrEscapeLastCharacter) {
 }
 
 std::string Rewritten(const std::string& value) {
-  WhiteRewriter rewriter;
+  WhiteWork work;
   std::string line = "[White \"" + value + "\"]";
-  RewriteWhiteLine(line, rewriter);
+  RewriteWhiteLine(line, work);
   return line;
 }
 
@@ -92,7 +92,7 @@ TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
       {"Alpha, B. GammaC\\\\", "Alpha_Gamma, B._C\\\\"},
       {"Alpha, B. Gamma\"", "Alpha_Gamma, B._\\\""},  // a lone quote, escaped
       {"Alpha, B. Gamma\\", "Alpha_Gamma, B._\\\\"},  // a last lone backslash
-      {"Alpha\\, B.", "Alpha\\, B."},  // a pair before the comma stays one
+      {"Alpha\\, B.", "Alpha\\, B."},                 // a pair before the comma stays one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -112,20 +112,21 @@ TEST(RewriteWhiteLine, MalformedLinesAreCutByPosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    WhiteRewriter rewriter;
+    WhiteWork work;
     std::string line = c.line;
-    RewriteWhiteLine(line, rewriter);
+    RewriteWhiteLine(line, work);
     EXPECT_EQ(c.want, line);
   }
 }
 
 TEST(RewriteWhiteLine, NothingCarriesOverBetweenLines) {
-  WhiteRewriter rewriter;
+  WhiteWork work;
   std::string first = "[White \"Alpha, B. GammaCD\"]";
-  RewriteWhiteLine(first, rewriter);
+  RewriteWhiteLine(first, work);
   std::string second = "[White \"Zeta\"]";
-  RewriteWhiteLine(second, rewriter);
+  RewriteWhiteLine(second, work);
   EXPECT_EQ("[White \"Zeta\"]", second);
 }
 
 }  // namespace
+}  // namespace velmora

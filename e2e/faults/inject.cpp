@@ -167,10 +167,10 @@ ssize_t ReadWrite(int fd, void* readInto, const void* writeFrom, size_t count) {
     return Fail();
   }
   ++s.callsDone;
-  const size_t pass =
-      s.chunk > 0 && static_cast<unsigned long long>(s.chunk) < allowed ? static_cast<size_t>(s.chunk) : allowed;
-  const ssize_t done =
-      reading ? s.realRead(fd, readInto, pass) : s.realWrite(fd, writeFrom, pass);
+  const size_t pass = s.chunk > 0 && static_cast<unsigned long long>(s.chunk) < allowed
+                          ? static_cast<size_t>(s.chunk)
+                          : allowed;
+  const ssize_t done = reading ? s.realRead(fd, readInto, pass) : s.realWrite(fd, writeFrom, pass);
   if (done > 0) {
     s.bytesDone += done;
     if (!reading) Tee(writeFrom, static_cast<size_t>(done));
@@ -204,7 +204,9 @@ int open64(const char* path, int flags, ...) {
   return OpenCommon(path, flags, mode);
 }
 
-ssize_t read(int fd, void* buffer, size_t count) { return ReadWrite(fd, buffer, nullptr, count); }
+ssize_t read(int fd, void* buffer, size_t count) {
+  return ReadWrite(fd, buffer, nullptr, count);
+}
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   return ReadWrite(fd, nullptr, buffer, count);

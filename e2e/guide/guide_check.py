@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """guide_check.py: keeps README.md and the manual pages true to the programs.
 
-usage: guide_check.py examples SOURCE_DIR EVFIX WHFIX
-       guide_check.py snippet  SOURCE_DIR EVFIX WHFIX
-       guide_check.py windows  ZIP_FOLDER EVFIX WHFIX
+usage: guide_check.py examples SOURCE_DIR PROGRAMS_DIR
+       guide_check.py snippet  SOURCE_DIR PROGRAMS_DIR
+       guide_check.py windows  ZIP_FOLDER PROGRAMS_DIR
+
+PROGRAMS_DIR holds the Linux programs of cmake/programs.txt, by name.
 
 README.md and the manual pages hold the text of both systems: blocks marked
 as Linux or Windows alone are kept or left out by cmake/doc-file.cmake, which
@@ -564,10 +566,14 @@ def check_windows(folder, programs):
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in ("examples", "snippet", "windows"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("examples", "snippet", "windows"):
         sys.exit(__doc__)
     source_dir = sys.argv[2]
-    programs = {"evfix": os.path.abspath(sys.argv[3]), "whfix": os.path.abspath(sys.argv[4])}
+    table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
+                         "programs.txt")
+    with open(table) as lines:
+        names = [line.strip() for line in lines if line[:1].isalpha()]
+    programs = {name: os.path.join(os.path.abspath(sys.argv[3]), name) for name in names}
     if sys.argv[1] == "examples":
         check_examples(source_dir, programs)
     elif sys.argv[1] == "snippet":

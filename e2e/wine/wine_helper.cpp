@@ -13,8 +13,8 @@
 //     prints each argument as the system handed it over: its UTF-16 code
 //     units in four hex digits, separated by blanks, one line per argument.
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -34,8 +34,8 @@ std::vector<std::wstring> Arguments() {
 
 // For messages: the console of the tests reads UTF-8.
 std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string out(n > 0 ? n : 0, '\0');
   if (n > 0) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
@@ -101,8 +101,8 @@ int Run(const std::wstring& commandFile) {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "cannot start %s: error %lu\n", bytes.c_str(), GetLastError());
     return 2;
   }
@@ -132,8 +132,9 @@ int main() {
   if (args.size() == 5 && args[1] == L"hold") return Hold(args[2], args[3], args[4]);
   if (args.size() == 3 && args[1] == L"run") return Run(args[2]);
   if (args.size() >= 2 && args[1] == L"units") return Units(args);
-  std::fprintf(stderr, "usage: wine_helper hold FILE exclusive|reading|writing RELEASE\n"
-                       "       wine_helper run COMMANDFILE\n"
-                       "       wine_helper units ARGUMENT...\n");
+  std::fprintf(stderr,
+               "usage: wine_helper hold FILE exclusive|reading|writing RELEASE\n"
+               "       wine_helper run COMMANDFILE\n"
+               "       wine_helper units ARGUMENT...\n");
   return 2;
 }

@@ -1,0 +1,193 @@
+// line_reader.cpp: buffered line reading over raw file handles. Ctrl-Z bytes
+// are taken out as each read arrives, so the line searches never meet one.
+#include "core/io/line_reader.h"
+
+#include <cstring>
+
+#include "core/io/line_scan.h"
+#include "core/platform/platform.h"
+
+namespace velmora {
+
+static_assert(std::is_same_v<FileHandle, platform::FileHandle> && kNoFile == platform::kNoFile);
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// Takes the Ctrl-Z bytes out of `size` bytes at `bytes`; gives how many are
+// left. A file is read as if it did not hold them.
+std::size_t DropCtrlZ(char* bytes, std::size_t size) {
+  const void* z = std::memchr(bytes, kCtrlZ, size);
+  if (z == nullptr) return size;
+  std::size_t put = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
+  for (std::size_t i = put + 1; i < size; ++i) {
+    if (static_cast<unsigned char>(bytes[i]) != kCtrlZ) bytes[put++] = bytes[i];
+  }
+  return put;
+}
+
+}  // namespace
+
+LineReader::~LineReader() {
+  if (IsOpen()) (void)platform::CloseFile(file);
+}
+
+void LineReader::Open(const std::string& path) {
+  platform::FileHandle handle = platform::kNoFile;
+  const int code = platform::OpenForReading(path, handle);
+  if (code != 0) {
+    status.RecordIoError(code);
+    return;
+  }
+  if (!buffer) {
+    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kByteOrderMark.size());
+  }
+  file = handle;
+  position = fill = 0;
+  lfAhead = kNotSearched;
+  ended = false;
+  runsOff = false;
+  loneLfRuns = false;
+}
+
+bool LineReader::ReadMore(std::size_t room) {
+  if (ended || !IsOpen()) {
+    ended = true;
+    return false;
+  }
+  std::size_t got = 0;
+  const int code = platform::ReadSome(file, buffer.get() + fill, room, got);
+  if (code != 0) status.RecordIoError(code);
+  if (code != 0 || got == 0) {
+    ended = true;
+    return false;
+  }
+  // One scan per read finds the Ctrl-Z bytes, so the line searches never
+  // meet one.
+  fill += DropCtrlZ(buffer.get() + fill, got);
+  return true;
+}
+
+bool LineReader::Refill() {
+  position = fill = 0;
+  lfAhead = kNotSearched;
+  runsOff = false;
+  loneLfRuns = false;
+  while (fill == 0) {
+    if (!ReadMore(bufferSize)) return false;
+  }
+  return true;
+}
+
+bool LineReader::TakeByteOrderMark() {
+  const std::string_view mark = kByteOrderMark;
+  // The buffer has room for the mark past its size, so that even a reader of
+  // a one-byte buffer can tell.
+  while (fill - position < mark.size()) {
+    const std::string_view have(buffer.get() + position, fill - position);
+    if (mark.substr(0, have.size()) != have) return false;
+    const bool more = position == fill ? Refill() : ReadMore(bufferSize + mark.size() - fill);
+    if (!more) return false;
+  }
+  if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
+  position += mark.size();
+  return true;
+}
+
+bool LineReader::AtEnd() {
+  if (position < fill) return false;
+  if (ended) return true;
+  return !Refill();
+}
+
+std::size_t LineReader::FindLineEnd(std::size_t from) {
+  const char* const bytes = buffer.get();
+  // The next LF is remembered, so that lines ending in CR alone do not each
+  // search the rest of the buffer for an LF.
+  if (lfAhead == kNotSearched || lfAhead < from) {
+    const void* lf = std::memchr(bytes + from, kLf, fill - from);
+    lfAhead = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : fill;
+  }
+  const void* cr = std::memchr(bytes + from, kCr, lfAhead - from);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : lfAhead;
+}
+
+void LineReader::ReadLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    if (position >= fill && !Refill()) return;
+    const std::size_t end = FindLineEnd(position);
+    line.append(buffer.get() + position, end - position);
+    if (end == fill) {
+      position = fill;
+      continue;
+    }
+    const char endByte = buffer[end];
+    position = end + 1;
+    if (endByte == kLf) return;  // a lone LF
+    if (position >= fill && !Refill()) return;
+    if (buffer[position] == kLf) ++position;  // the LF of a CR LF
+    return;
+  }
+}
+
+bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
+  // A prefix that holds a line end may match across it, which only stops a
+  // run early.
+  const std::size_t available = fill - at;
+  if (prefix.size() <= available) return HasPrefix(buffer.get() + at, prefix);
+  return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
+}
+
+PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
+  if (runsOff || position >= fill || prefix.size() < 2) return {};
+  const char* const bytes = buffer.get();
+  const std::size_t start = position;
+  // A lone LF goes out as two bytes.
+  const bool addsCr = loneLfRuns;
+  const std::size_t maxLength = addsCr ? room / 2 : room;
+  const std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
+  if (MayBeginWith(start, prefix)) return {};
+  // The first place where the run must stop: a bare CR (the run ends before
+  // its line), the start of a line that begins with the prefix, or, while
+  // runs are plain copies, a lone LF (the run ends before its line, which
+  // switches runs to the copy that adds CRs).
+  std::size_t stop = limit;
+  for (std::size_t from = start;;) {
+    const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
+    if (k == limit) break;
+    if (bytes[k] == kCr) {
+      stop = k;
+      break;
+    }
+    if (bytes[k] == kLf) {
+      loneLfRuns = true;
+      stop = k;
+      break;
+    }
+    if (MayBeginWith(k, prefix)) {
+      stop = k;
+      break;
+    }
+    from = k + 1;
+  }
+  // Back to the end of the last whole line before the stop.
+  std::size_t end = stop;
+  while (end > start && bytes[end - 1] != kLf) --end;
+  if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
+  position = end;
+  return {std::string_view(bytes + start, end - start), addsCr};
+}
+
+void LineReader::Close() {
+  if (!IsOpen()) return;
+  const int code = platform::CloseFile(file);
+  file = kNoFile;
+  position = fill = 0;
+  ended = true;
+  if (code != 0) status.RecordIoError(code);
+}
+
+}  // namespace velmora

@@ -1,0 +1,100 @@
+// line_reader.h: line text files read over raw system files. CR LF, a lone
+// CR and a lone LF each end a line; Ctrl-Z bytes are left out wherever they
+// stand, and the physical end ends the file. Failures are recorded in the
+// run's IoStatus; nothing is thrown.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/io/file_handle.h"
+#include "core/io/io_status.h"
+
+namespace velmora {
+
+// The programs' read buffer size; tests pass small ones to meet the refill
+// boundaries in small inputs.
+inline constexpr std::size_t kReadBufferSize = 256 * 1024;
+inline constexpr unsigned char kCtrlZ = 26;
+
+// A run of whole lines from the read buffer (ReadPlainRun).
+struct PlainRun {
+  std::string_view bytes;
+  // Some of its lines end in a lone LF, which must go out as CR LF
+  // (LineWriter::WriteEndingInCrLf); otherwise every line ends in CR LF.
+  bool hasLoneLf = false;
+};
+
+// The UTF-8 byte order mark that Windows editors put at a file's start.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+class LineReader {
+ public:
+  explicit LineReader(IoStatus& status, std::size_t bufferSize = kReadBufferSize)
+      : status(status), bufferSize(bufferSize) {}
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  void Open(const std::string& path);
+  // Right after Open: takes a UTF-8 byte order mark off the file's start and
+  // tells whether there was one. Reads what it needs to tell, never more
+  // than three bytes past the buffer's size.
+  [[nodiscard]] bool TakeByteOrderMark();
+  // True when there is no next byte; consumes nothing, but may refill the
+  // buffer.
+  [[nodiscard]] bool AtEnd();
+  // Every byte up to the next CR, LF or physical end, Ctrl-Z bytes left out;
+  // consumes the line end (a CR with an LF right after it counts as one).
+  void ReadLine(std::string& line);
+  // The whole lines from the read buffer up to the first line that begins
+  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer.
+  // Written out with every lone LF made CR LF, the run takes at most `room`
+  // bytes and gives the bytes that ReadLine and WriteLine would give line by
+  // line. Empty when the next line is such a line or `prefix` is shorter
+  // than two bytes. A prefix that holds a line end only stops runs early.
+  // Never reads the file; the view is valid until the next call on the
+  // reader.
+  [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room);
+  void Close();
+
+  [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
+
+ private:
+  // One system read into the empty buffer, repeated while it brings only
+  // Ctrl-Z bytes; false at the end or on failure, after which the reader
+  // behaves as if the file ended there.
+  bool Refill();
+  // One system read appended to the buffer's bytes, at most `room` bytes;
+  // its Ctrl-Z bytes are taken out. False at the end or on failure.
+  bool ReadMore(std::size_t room);
+  // Whether the line at `at` begins with `prefix` (which holds no CR); also
+  // true when the buffer ends before that can be told.
+  [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
+
+  // The first CR or LF from `from` on: its position, or `fill` when the
+  // buffer holds none.
+  [[nodiscard]] std::size_t FindLineEnd(std::size_t from);
+
+  IoStatus& status;
+  std::size_t bufferSize;
+  FileHandle file = kNoFile;
+  std::unique_ptr<char[]> buffer;  // bufferSize bytes, and 3 more for the byte order mark
+  std::size_t position = 0;
+  std::size_t fill = 0;
+  static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
+  std::size_t lfAhead = kNotSearched;  // the next LF at or after the last search, or `fill`
+  bool ended = false;                  // the physical end or a failed read was met
+  // A line with a bare CR end was met at the start of a run: the file's lines
+  // may well all end so, and looking for runs again at every line would cost
+  // more than it saves. No more runs until the next refill.
+  bool runsOff = false;
+  // A line ending in a lone LF was met since the last refill: runs take such
+  // lines too, and go out through the copy that adds their CRs. A file of
+  // CR LF lines keeps the plain copy.
+  bool loneLfRuns = false;
+};
+
+}  // namespace velmora

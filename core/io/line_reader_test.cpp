@@ -1,0 +1,340 @@
+// line_reader_test.cpp: the byte rules of reading line text files, and runs
+// of plain lines copied as line-by-line copies would be.
+#include "core/io/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/io/line_writer.h"
+#include "core/io/plain_run.h"
+#include "core/platform/platform.h"
+#include "test_support/test_files.h"
+
+namespace velmora {
+namespace {
+
+// The status of every reader and writer of these tests.
+IoStatus status;
+
+// Buffer sizes that put refills and hand-overs inside short lines, and the
+// programs' own.
+constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, kReadBufferSize};
+
+std::vector<std::string> ReadAllLines(const std::string& path,
+                                      std::size_t bufferSize = kReadBufferSize) {
+  LineReader reader(status, bufferSize);
+  reader.Open(path);
+  EXPECT_EQ(0, status.TakeIoError());
+  std::vector<std::string> lines;
+  std::string line;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    lines.push_back(line);
+  }
+  reader.Close();
+  EXPECT_EQ(0, status.TakeIoError());
+  return lines;
+}
+
+std::string RewriteLines(const std::vector<std::string>& lines, const std::string& path) {
+  LineWriter writer(status);
+  writer.Create(path);
+  for (const std::string& line : lines) writer.WriteLine(line);
+  writer.Close();
+  EXPECT_EQ(0, status.TakeIoError());
+  return ReadBytes(path);
+}
+
+TEST(LineReader, SplitsBytesIntoLines) {
+  using Lines = std::vector<std::string>;
+  const std::string nulTab("a\0\tb\x80\xff", 6);
+  const struct {
+    std::string in;
+    Lines want;
+    std::string rewritten;  // the lines written back with WriteLine
+  } cases[] = {
+      {"", {}, ""},
+      {"\r\n", {""}, "\r\n"},
+      {"one\r\ntwo\r\n", {"one", "two"}, "one\r\ntwo\r\n"},
+      {"a\r\r\n", {"a", ""}, "a\r\n\r\n"},
+      {"last", {"last"}, "last\r\n"},
+      {"\r\r", {"", ""}, "\r\n\r\n"},
+      {nulTab + "\r\n", {nulTab}, nulTab + "\r\n"},
+      // CR LF, a lone CR and a lone LF each end a line, mixed in any order.
+      {"one\ntwo\n", {"one", "two"}, "one\r\ntwo\r\n"},
+      {"a\r\nb\nc\r\n", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+      {"a\rb\nc", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+      {"\n\r", {"", ""}, "\r\n\r\n"},
+      {"\n\n", {"", ""}, "\r\n\r\n"},
+      {"a\nb\r\r\nc", {"a", "b", "", "c"}, "a\r\nb\r\n\r\nc\r\n"},
+      {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
+      {nulTab + "\n" + nulTab, {nulTab, nulTab}, nulTab + "\r\n" + nulTab + "\r\n"},
+      // Ctrl-Z bytes are left out wherever they stand.
+      {"\x1a", {}, ""},
+      {"\x1a"
+       "abc\r\n",
+       {"abc"},
+       "abc\r\n"},
+      {"abc\x1a"
+       "def\r\n",
+       {"abcdef"},
+       "abcdef\r\n"},
+      {"x\r\n\x1a", {"x"}, "x\r\n"},
+      {"x\r\x1a\ny", {"x", "y"}, "x\r\ny\r\n"},  // still one CR LF
+      {"a\r\n\x1a\x1a"
+       "b\r\n\x1a",
+       {"a", "b"},
+       "a\r\nb\r\n"},
+      {"a\n\x1a\n", {"a", ""}, "a\r\n\r\n"},
+      // A byte order mark is only taken off by TakeByteOrderMark.
+      {"\xEF\xBB\xBFx\r\n", {"\xEF\xBB\xBFx"}, "\xEF\xBB\xBFx\r\n"},
+  };
+  const TempDir dir;
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      const std::string in = (dir.path() / "in").string();
+      WriteBytes(in, c.in);
+      EXPECT_EQ(c.want, ReadAllLines(in, bufferSize));
+      EXPECT_EQ(c.rewritten, RewriteLines(c.want, (dir.path() / "out").string()));
+    }
+  }
+}
+
+TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string in;
+    bool taken;
+    Lines want;
+  } cases[] = {
+      {"\xEF\xBB\xBF[Event \"x\"]\r\n", true, {"[Event \"x\"]"}},
+      {"\xEF\xBB\xBF", true, {}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", true, {"\xEF\xBB\xBF"}},  // only the first
+      {"\x1a\xEF\x1a\xBB\xBF"
+       "a",
+       true,
+       {"a"}},  // after the Ctrl-Z bytes go
+      {"\xEF\xBB", false, {"\xEF\xBB"}},
+      {"\xEF\xBBx\r\n", false, {"\xEF\xBBx"}},
+      {"\xEF\r\n", false, {"\xEF"}},
+      {"x\xEF\xBB\xBF", false, {"x\xEF\xBB\xBF"}},
+      {"", false, {}},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
+      LineReader reader(status, bufferSize);
+      reader.Open(in);
+      EXPECT_EQ(c.taken, reader.TakeByteOrderMark());
+      Lines lines;
+      std::string line;
+      while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        lines.push_back(line);
+      }
+      EXPECT_EQ(c.want, lines);
+      reader.Close();
+      EXPECT_EQ(0, status.TakeIoError());
+    }
+  }
+}
+
+TEST(LineReader, CrLfFileIsReproducedByteForByte) {
+  const TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 50000; ++i) bytes += "[Event \"line " + std::to_string(i) + "\"]\r\n";
+  const std::string in = (dir.path() / "in").string();
+  WriteBytes(in, bytes);
+  EXPECT_EQ(bytes, RewriteLines(ReadAllLines(in), (dir.path() / "out").string()));
+}
+
+TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
+  const TempDir dir;
+  constexpr std::size_t kSize = 64;
+  const std::string longLine(3 * kSize + 17, 'x');
+  const std::string in = (dir.path() / "in").string();
+  // The CR of the long line and its LF fall on a buffer boundary.
+  const std::string boundary(kSize - 1, 'y');
+  const std::vector<std::string> want = {longLine, boundary, "z"};
+  for (const std::string end : {"\r\n", "\n"}) {
+    WriteBytes(in, longLine + end + boundary + end + "z");
+    EXPECT_EQ(want, ReadAllLines(in, kSize));
+  }
+}
+
+// Copies `path` the way the driver does: runs of plain lines in one piece,
+// other lines one by one. Gives the bytes written and how many runs went over.
+std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::size_t readSize,
+                         std::size_t writeSize, int& runs) {
+  LineReader reader(status, readSize);
+  reader.Open(path);
+  EXPECT_EQ(0, status.TakeIoError());
+  const std::string out = path + ".out";
+  LineWriter writer(status, writeSize);
+  writer.Create(out);
+  runs = 0;
+  std::string line;
+  while (!reader.AtEnd()) {
+    if (CopyPlainRun(reader, writer, prefix)) {
+      ++runs;
+      continue;
+    }
+    reader.ReadLine(line);
+    writer.WriteLine(line);
+  }
+  reader.Close();
+  writer.Close();
+  EXPECT_EQ(0, status.TakeIoError());
+  return ReadBytes(out);
+}
+
+TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
+  std::string studies;
+  for (int i = 0; i < 400; ++i) {
+    studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
+  }
+  std::string lfStudies;
+  for (const char c : studies) {
+    if (c != '\r') lfStudies += c;
+  }
+  std::string soup;
+  std::mt19937 random(3);
+  const std::string pieces[] = {"\r\n",      "\r",          "\n",  "[Event ",
+                                "[Ev",       "[",           "x",   "\r\n[Event \"",
+                                "\r\n[Even", "\n[Event \"", "\x1a"};
+  while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
+  const struct {
+    std::string name, bytes;
+    std::optional<bool> hasRuns;
+  } cases[] = {
+      {"studies", studies, true},
+      {"LF studies", lfStudies, true},
+      {"CR LF line at a buffer end", std::string(63, 'y') + "\r\nz\r\n", true},
+      // Each refill starts with plain copies, and the first lone LF of a
+      // buffer goes alone: whether runs are left depends on the buffer.
+      {"LF line at a buffer end", std::string(63, 'y') + "\nz\n", std::nullopt},
+      {"bare CR ends", "a\rb\rc\r\nd\r", false},
+      {"a bare CR after a run", "x\r\ny\r\na\rb\r\nc\r\n", true},
+      {"a bare CR in an LF file", "x\ny\na\rb\r\nc\n", true},
+      {"a lone LF in a CR LF file", "x\r\ny\nz\r\n[Event\n[Event \r\nw\r\n", true},
+      {"an LF game pasted into CR LF ones",
+       studies.substr(0, 300) + lfStudies.substr(0, 200) + studies.substr(300, 400), true},
+      {"CR LF games after LF ones", lfStudies.substr(0, 500) + studies, true},
+      {"Ctrl-Z between CR and LF", "a\r\x1a\nb\r\n[Event x\r\x1a\n\x1a", true},
+      {"prefix lines only", "[Event 1\r\n[Event 2\r\n[Event", false},
+      {"prefix lines only, LF", "[Event 1\n[Event 2\n[Event", false},
+      {"short line like a prefix", "[Ev\r\n[Event\r\nx", true},
+      {"Ctrl-Z in mid-file",
+       "a\r\nb\r\n\x1a"
+       "c\r\n[Ev\x1a"
+       "ent x\r\nd\r\n",
+       true},
+      {"Ctrl-Z in an LF file",
+       "a\nb\n\x1a"
+       "c\n",
+       true},
+      {"random soup", soup, true},
+      {"random soup, LF first", "\n" + soup, true},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    // Reader and writer sizes on both sides of each other, and the programs'.
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {64, 64}, {64, 17}, {17, 64}, {5, 4}, {kReadBufferSize, kWriteBufferSize}};
+    for (const auto& [readSize, writeSize] : sizes) {
+      SCOPED_TRACE(testing::Message() << c.name << " read " << readSize << " write " << writeSize);
+      WriteBytes(in, c.bytes);
+      const std::string lineByLine =
+          RewriteLines(ReadAllLines(in, readSize), (dir.path() / "lines").string());
+      int runs = 0;
+      EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", readSize, writeSize, runs));
+      if (writeSize >= 16 && c.hasRuns) {
+        EXPECT_EQ(*c.hasRuns, runs > 0);
+      }
+    }
+  }
+}
+
+TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  struct Run {
+    std::string bytes;
+    bool hasLoneLf;
+  };
+  const struct {
+    std::string bytes;
+    std::size_t room;
+    Run first;   // the first run after the line "head"
+    Run second;  // the next one, after one more line read alone
+  } cases[] = {
+      // Runs are plain copies until a lone LF ends a line; that line goes
+      // alone, and from it on runs take such lines and go out with CRs
+      // added, in at most half the room.
+      {"head\r\na\r\nb\r\n[Event x\r\n", 100, {"a\r\nb\r\n", false}, {"", false}},
+      {"head\r\na\r\nb\nc\r\n", 100, {"a\r\n", false}, {"c\r\n", true}},
+      {"head\na\nb\r\n[Event x\n", 100, {"", false}, {"b\r\n", true}},
+      {"head\r\na\nbb\nc\nd\r\n", 8, {"", false}, {"bb\n", true}},
+      {"head\r\nlonger\r\n", 5, {"", false}, {"", false}},  // longer than the room: alone
+      {"head\r\na\n[Event x\r\n", 100, {"", false}, {"", false}},
+      {"head\r\na\rb\r\n", 100, {"", false}, {"", false}},  // a bare CR goes alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBytes(in, c.bytes);
+    LineReader reader(status);
+    reader.Open(in);
+    std::string line;
+    reader.ReadLine(line);
+    EXPECT_EQ("head", line);
+    const PlainRun first = reader.ReadPlainRun("[Event ", c.room);
+    EXPECT_EQ(c.first.bytes, first.bytes);
+    EXPECT_EQ(c.first.hasLoneLf, first.hasLoneLf);
+    reader.ReadLine(line);  // the line that ended the run
+    const PlainRun second = reader.ReadPlainRun("[Event ", c.room);
+    EXPECT_EQ(c.second.bytes, second.bytes);
+    EXPECT_EQ(c.second.hasLoneLf, second.hasLoneLf);
+    reader.Close();
+  }
+}
+
+TEST(LineReader, OpenFailsOnMissingFileAndDirectory) {
+  const TempDir dir;
+  const struct {
+    std::string path;
+    platform::IoErrorKind kind;
+    int code;
+  } cases[] = {
+      {(dir.path() / "missing.pgn").string(), platform::IoErrorKind::kFileNotFound, ENOENT},
+      {(dir.path() / "no" / "such.pgn").string(), platform::IoErrorKind::kInvalidFilename, ENOTDIR},
+      {dir.path().string(), platform::IoErrorKind::kOther, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LineReader reader(status);
+    reader.Open(c.path);
+    const int code = status.TakeIoError();
+    EXPECT_EQ(c.code, code);
+    EXPECT_EQ(c.kind, platform::KindOfIoError(code));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_TRUE(reader.AtEnd());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.pgn"));
+}
+
+}  // namespace
+}  // namespace velmora

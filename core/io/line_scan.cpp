@@ -1,0 +1,316 @@
+// line_scan.cpp: the search for the end of a run of plain lines and the copy
+// that puts a CR before each lone LF. On x86-64 they look at 16 bytes per step
+// (SSE2), or 32 where the processor has AVX2, which keeps the copy of
+// unchanged lines close to the speed of copying the file; elsewhere their
+// portable twins go from line end to line end and byte by byte.
+#include "core/io/line_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define VELMORA_HAVE_AVX2_SEARCH 1
+#endif
+
+namespace velmora {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// Whether position k is a candidate, looked at byte by byte.
+bool IsRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit, char first,
+               char second, bool loneLfStops) {
+  if (bytes[k] == kCr) return k + 1 < limit && bytes[k + 1] != kLf;
+  if (bytes[k] == kLf) return loneLfStops && (k == from || bytes[k - 1] != kCr);
+  return k > from && bytes[k] == first && bytes[k - 1] == kLf &&
+         (k + 1 >= limit || bytes[k + 1] == second);
+}
+
+// The portable search: from one LF to the next. Every LF ends a line; a CR
+// before the line's LF other than the one right before it is a bare CR.
+std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t limit, char first,
+                               char second, bool loneLfStops) {
+  std::size_t k = from;
+  while (k < limit) {
+    const void* lf = std::memchr(bytes + k, kLf, limit - k);
+    const std::size_t lineEnd =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : limit;
+    const void* cr = std::memchr(bytes + k, kCr, lineEnd - k);
+    if (cr != nullptr) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+      if (at + 1 < lineEnd || (lf == nullptr && at + 1 < limit)) return at;
+    }
+    if (lf == nullptr) return limit;
+    if (loneLfStops && (lineEnd == from || bytes[lineEnd - 1] != kCr)) return lineEnd;
+    k = lineEnd + 1;
+    if (k < limit && IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
+  }
+  return limit;
+}
+
+// The vector searches look at a block of positions k at a time, each with
+// the bytes before and after it. A CR whose next byte is no LF and an LF whose
+// byte before is no CR both break a CR LF pair; (byte k is a CR) XOR (byte k+1
+// is an LF) finds either in one step: a bare CR at k, or a lone LF at k + 1.
+// Without lone LF stops a bare CR alone is wanted: CR and not LF after it.
+// Gives the stop that the lowest set bit `k` of a block's mask stands for.
+inline std::size_t StopOfBit(const char* bytes, std::size_t k, bool loneLfStops) {
+  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr ? k + 1 : k;
+}
+
+// The first candidates of a search, byte by byte: `from` itself, whose byte
+// before is not looked at, and a lone LF at from + 1, which the blocks from
+// from + 1 on find only from from + 2.
+inline bool FirstStop(const char* bytes, std::size_t from, std::size_t limit, char first,
+                      char second, bool loneLfStops, std::size_t& stop) {
+  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) {
+    stop = from;
+    return true;
+  }
+  if (loneLfStops && from + 1 < limit && bytes[from + 1] == kLf && bytes[from] != kCr) {
+    stop = from + 1;
+    return true;
+  }
+  return false;
+}
+
+// The search in blocks of Ops::kWidth positions, over one instruction set's
+// block test (Ops::StopMask: the candidates among the block's positions, as
+// bits); inlined into each caller, so that the vector steps take the
+// caller's instruction set.
+template <typename Ops, bool kLoneLfStops>
+__attribute__((always_inline)) inline std::size_t NextRunStopInBlocks(const char* bytes,
+                                                                      std::size_t from,
+                                                                      std::size_t limit, char first,
+                                                                      char second) {
+  constexpr std::size_t kWidth = Ops::kWidth;
+  if (from >= limit) return limit;
+  std::size_t stop = limit;
+  if (FirstStop(bytes, from, limit, first, second, kLoneLfStops, stop)) return stop;
+  std::size_t k = from + 1;
+  // Each step reads bytes k - 1 to k + kWidth, all of them before `limit`.
+  for (; k + kWidth + 1 <= limit; k += kWidth) {
+    const unsigned mask = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
+    if (mask != 0) {
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), kLoneLfStops);
+    }
+  }
+  for (; k < limit; ++k) {
+    if (IsRunStop(bytes, k, from, limit, first, second, kLoneLfStops)) return k;
+  }
+  return limit;
+}
+
+std::size_t CopyAddingCrByBytes(const char* in, std::size_t size, char* out, char before) {
+  char* put = out;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    if (c == kLf && before != kCr) *put++ = kCr;
+    *put++ = c;
+    before = c;
+  }
+  return static_cast<std::size_t>(put - out);
+}
+
+// One block of up to kWidth bytes (`length`), stored whole; each CR that
+// goes in moves the rest of the block one place along, by storing it again
+// from its LF on. So a block reads up to 2 * kWidth - 1 bytes from `source`
+// and writes up to 3 * kWidth - 1 bytes from `out + put`. Inlined into each
+// caller, so that the vector steps take the caller's instruction set.
+template <typename Ops>
+__attribute__((always_inline)) inline void CopyBlockAddingCr(const char* source, std::size_t length,
+                                                             char* out, std::size_t& put,
+                                                             char& before) {
+  char* const target = out + put;
+  std::uint64_t lfs = Ops::CopyBlock(source, target);
+  std::size_t added = 0;
+  while (lfs != 0) {
+    const unsigned k = static_cast<unsigned>(__builtin_ctzll(lfs));
+    lfs &= lfs - 1;
+    if ((k == 0 ? before : source[k - 1]) == kCr) continue;
+    target[k + added] = kCr;
+    ++added;
+    Ops::CopyBlock(source + k, target + k + added);
+  }
+  before = source[length - 1];
+  put += length + added;
+}
+
+// The copy in blocks; the last ones run over a zero-padded copy of the
+// input's end, so that no block reads past it; the zeros hold no LF.
+template <typename Ops>
+__attribute__((always_inline)) inline std::size_t CopyAddingCrInBlocks(const char* in,
+                                                                       std::size_t size, char* out,
+                                                                       char before) {
+  constexpr std::size_t kWidth = Ops::kWidth;
+  std::size_t from = 0;
+  std::size_t put = 0;
+  for (; from + 2 * kWidth <= size; from += kWidth) {
+    CopyBlockAddingCr<Ops>(in + from, kWidth, out, put, before);
+  }
+  alignas(64) char tail[4 * kWidth] = {};
+  std::memcpy(tail, in + from, size - from);
+  for (std::size_t at = 0; from + at < size; at += kWidth) {
+    const std::size_t left = size - from - at;
+    CopyBlockAddingCr<Ops>(tail + at, left < kWidth ? left : kWidth, out, put, before);
+  }
+  return put;
+}
+
+#if defined(__SSE2__)
+
+// SSE2, 16 bytes at a time.
+struct Sse2 {
+  static constexpr std::size_t kWidth = 16;
+  // The candidates among the 16 positions from `at` on, as bits; reads the
+  // byte before and the byte after them too.
+  template <bool kLoneLfStops>
+  static unsigned StopMask(const char* at, char first, char second) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    const __m128i isCr = _mm_cmpeq_epi8(here, _mm_set1_epi8(kCr));
+    const __m128i nextIsLf = _mm_cmpeq_epi8(next, _mm_set1_epi8(kLf));
+    const __m128i brokenPair =
+        kLoneLfStops ? _mm_xor_si128(isCr, nextIsLf) : _mm_andnot_si128(nextIsLf, isCr);
+    const __m128i lineStart =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
+                                    _mm_cmpeq_epi8(next, _mm_set1_epi8(second))),
+                      _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, lineStart)));
+  }
+  // Copies 16 bytes; gives the positions of their LFs as bits.
+  static std::uint64_t CopyBlock(const char* source, char* target) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), bytes);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLf))));
+  }
+};
+
+std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t limit, char first,
+                            char second, bool loneLfStops) {
+  return loneLfStops ? NextRunStopInBlocks<Sse2, true>(bytes, from, limit, first, second)
+                     : NextRunStopInBlocks<Sse2, false>(bytes, from, limit, first, second);
+}
+
+std::size_t CopyAddingCrSse2(const char* in, std::size_t size, char* out, char before) {
+  return CopyAddingCrInBlocks<Sse2>(in, size, out, before);
+}
+
+#endif
+
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+
+// AVX2, 32 bytes at a time, for processors that have it. No vector crosses a
+// function boundary, so no caller needs AVX2 for its calling convention.
+struct Avx2 {
+  static constexpr std::size_t kWidth = 32;
+  template <bool kLoneLfStops>
+  __attribute__((target("avx2"))) static unsigned StopMask(const char* at, char first,
+                                                           char second) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    const __m256i isCr = _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kCr));
+    const __m256i nextIsLf = _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLf));
+    const __m256i brokenPair =
+        kLoneLfStops ? _mm256_xor_si256(isCr, nextIsLf) : _mm256_andnot_si256(nextIsLf, isCr);
+    const __m256i lineStart =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
+                                          _mm256_cmpeq_epi8(next, _mm256_set1_epi8(second))),
+                         _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, lineStart)));
+  }
+  __attribute__((target("avx2"))) static std::uint64_t CopyBlock(const char* source, char* target) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), bytes);
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLf))));
+  }
+};
+
+__attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, std::size_t from,
+                                                            std::size_t limit, char first,
+                                                            char second, bool loneLfStops) {
+  return loneLfStops ? NextRunStopInBlocks<Avx2, true>(bytes, from, limit, first, second)
+                     : NextRunStopInBlocks<Avx2, false>(bytes, from, limit, first, second);
+}
+
+__attribute__((target("avx2"))) std::size_t CopyAddingCrAvx2(const char* in, std::size_t size,
+                                                             char* out, char before) {
+  return CopyAddingCrInBlocks<Avx2>(in, size, out, before);
+}
+
+#endif
+
+using CrCopyFunction = std::size_t (*)(const char*, std::size_t, char*, char);
+
+CrCopyFunction BestCrCopy() {
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return CopyAddingCrAvx2;
+#endif
+#if defined(__SSE2__)
+  return CopyAddingCrSse2;
+#else
+  return CopyAddingCrByBytes;
+#endif
+}
+
+const CrCopyFunction bestCrCopy = BestCrCopy();
+
+// The fastest search this processor runs, chosen once.
+RunStopFunction BestSearch() {
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  __builtin_cpu_init();  // this may run before the compiler's own start-up code
+  if (__builtin_cpu_supports("avx2")) return NextRunStopAvx2;
+#endif
+#if defined(__SSE2__)
+  return NextRunStopSse2;
+#else
+  return NextRunStopByLines;
+#endif
+}
+
+const RunStopFunction bestSearch = BestSearch();
+
+}  // namespace
+
+std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit, char first,
+                        char second, bool loneLfStops) {
+  return bestSearch(bytes, from, limit, first, second, loneLfStops);
+}
+
+std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before) {
+  return bestCrCopy(in, size, out, before);
+}
+
+std::vector<CrCopy> CrCopies() {
+  std::vector<CrCopy> copies = {{"portable", CopyAddingCrByBytes}};
+#if defined(__SSE2__)
+  copies.push_back({"SSE2", CopyAddingCrSse2});
+#endif
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  if (__builtin_cpu_supports("avx2")) copies.push_back({"AVX2", CopyAddingCrAvx2});
+#endif
+  return copies;
+}
+
+std::vector<RunStopSearch> RunStopSearches() {
+  std::vector<RunStopSearch> searches = {{"portable", NextRunStopByLines}};
+#if defined(__SSE2__)
+  searches.push_back({"SSE2", NextRunStopSse2});
+#endif
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  if (__builtin_cpu_supports("avx2")) searches.push_back({"AVX2", NextRunStopAvx2});
+#endif
+  return searches;
+}
+
+}  // namespace velmora

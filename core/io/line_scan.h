@@ -1,0 +1,66 @@
+// line_scan.h: the fast loops behind CopyPlainRun, which copies runs of lines
+// that need no rewriting: the search for where such a run must stop, and the
+// copy that gives lines ending in a lone LF their CR LF. Each loop has a
+// portable twin, which builds without vector instructions use and which the
+// tests run beside the vector ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Whether the `prefix.size()` bytes at `bytes` are those of `prefix`. A tag
+// prefix of 4 to 8 bytes is two overlapping 4-byte compares, with no call:
+// the test runs for every line that a run stops at.
+inline bool HasPrefix(const char* bytes, std::string_view prefix) {
+  const std::size_t n = prefix.size();
+  if (n < 4 || n > 8) return std::memcmp(bytes, prefix.data(), n) == 0;
+  std::uint32_t a, b, c, d;
+  std::memcpy(&a, bytes, 4);
+  std::memcpy(&b, prefix.data(), 4);
+  std::memcpy(&c, bytes + n - 4, 4);
+  std::memcpy(&d, prefix.data() + n - 4, 4);
+  return ((a ^ b) | (c ^ d)) == 0;
+}
+
+// The first position k in [from, limit) of `bytes` that may end a run of
+// plain lines: a CR whose next byte (before `limit`) is no LF, a byte equal
+// to `first` right after an LF and followed by `second` (a line that may
+// begin with the tag prefix), or, with `loneLfStops`, an LF whose byte before
+// is no CR. Gives `limit` when there is none. A CR at limit - 1 is no
+// candidate, and neither is a `first` at `from`; the byte before `from` is
+// taken to be no CR, so an LF at `from` is a lone one. Candidates of the
+// second kind may be false (the rest of the prefix may differ); the caller
+// checks.
+using RunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
+                                        char first, char second, bool loneLfStops);
+[[nodiscard]] std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit,
+                                      char first, char second, bool loneLfStops);
+
+// Every search that this build and processor offer, the portable one first,
+// so that tests can hold each against the rule.
+struct RunStopSearch {
+  const char* name;
+  RunStopFunction search;
+};
+[[nodiscard]] std::vector<RunStopSearch> RunStopSearches();
+
+// Copies the `size` bytes of `in` to `out`, putting a CR before every LF
+// whose byte before (`before` for the first) is no CR; gives the number of
+// bytes written. `out` must have room for 2 * size + 128 bytes: the bytes
+// after the copy may be overwritten.
+[[nodiscard]] std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before);
+
+// Every copy that this build and processor offer, the portable one (byte by
+// byte) first, so that tests can hold each against the rule.
+struct CrCopy {
+  const char* name;
+  std::size_t (*copy)(const char* in, std::size_t size, char* out, char before);
+};
+[[nodiscard]] std::vector<CrCopy> CrCopies();
+
+}  // namespace velmora

@@ -1,0 +1,133 @@
+// line_scan_test.cpp: every search for the end of a plain run and every copy
+// that adds CRs, portable and vector ones, against the rule written byte by
+// byte, on random bytes rich in line ends and prefix bytes.
+#include "core/io/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+// The rule, byte by byte: the first k in [from, limit) that is a bare CR, a
+// line start after an LF holding the two prefix bytes, or, when asked, an LF
+// whose byte before (taken to be no CR at `from`) is no CR.
+std::size_t StopByTheRule(const std::string& bytes, std::size_t from, std::size_t limit,
+                          bool loneLfStops) {
+  for (std::size_t k = from; k < limit; ++k) {
+    const char c = bytes[k];
+    if (c == '\r' && k + 1 < limit && bytes[k + 1] != '\n') return k;
+    if (c == '\n' && loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
+    if (c == '[' && k > from && bytes[k - 1] == '\n' && (k + 1 == limit || bytes[k + 1] == 'E')) {
+      return k;
+    }
+  }
+  return limit;
+}
+
+TEST(NextRunStop, EverySearchFollowsTheRule) {
+  const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
+  std::mt19937 random(1);
+  const std::vector<RunStopSearch> searches = RunStopSearches();
+  ASSERT_GE(searches.size(), 1u);
+  EXPECT_STREQ("portable", searches[0].name);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 200, 'x');
+    for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
+    // Mostly CR LF line ends, so runs grow long enough for the vector steps.
+    if (round % 2 == 0) {
+      for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == '\r') bytes[i + 1] = '\n';
+      }
+    }
+    for (std::size_t from = 0; from < bytes.size(); from += 1 + random() % 7) {
+      const std::size_t limit = bytes.size() - random() % (bytes.size() - from + 1) / 4;
+      for (const bool loneLfStops : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " from " << from << " limit "
+                                        << limit << " lone LF stops " << loneLfStops);
+        const std::size_t want = StopByTheRule(bytes, from, limit, loneLfStops);
+        EXPECT_EQ(want, NextRunStop(bytes.data(), from, limit, '[', 'E', loneLfStops));
+        for (const RunStopSearch& search : searches) {
+          EXPECT_EQ(want, search.search(bytes.data(), from, limit, '[', 'E', loneLfStops))
+              << search.name;
+        }
+      }
+    }
+  }
+}
+
+TEST(NextRunStop, EdgesOfTheRange) {
+  const struct {
+    std::string bytes;
+    bool loneLfStops;
+    std::size_t want;
+  } cases[] = {
+      {"[Event x\r\nabc\r", false, 14},  // a prefix at the start, a CR at the limit
+      {"abc\rdef\r\n[Event", false, 3},
+      {"abc\r\n[Event", false, 5},
+      {"ab\ncd\r\n", false, 7},
+      {"ab\ncd\r\n", true, 2},  // the lone LF after a CR LF line file's first line
+      {"\nab", true, 0},        // at the start: a lone LF
+      {"ab\r\n\n", true, 4},
+      {"x\n[Event\n", false, 2},  // a line start after a lone LF
+  };
+  for (const RunStopSearch& search : RunStopSearches()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << search.name << " " << c.bytes);
+      EXPECT_EQ(c.want, search.search(c.bytes.data(), 0, c.bytes.size(), '[', 'E', c.loneLfStops));
+    }
+  }
+}
+
+// The rule byte by byte: a CR before every LF whose byte before is no CR.
+std::string AddCrByTheRule(const std::string& in, char before) {
+  std::string out;
+  for (const char c : in) {
+    if (c == '\n' && before != '\r') out += '\r';
+    out += c;
+    before = c;
+  }
+  return out;
+}
+
+TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
+  const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n', 'z', 'w'};
+  std::mt19937 random(2);
+  const std::vector<CrCopy> copies = CrCopies();
+  EXPECT_GE(copies.size(), 1u);
+  for (int round = 0; round < 3000; ++round) {
+    std::string in(random() % 300, 'x');
+    for (char& c : in) c = alphabet[random() % sizeof alphabet];
+    const char before = random() % 2 ? '\r' : 'x';
+    const std::string want = AddCrByTheRule(in, before);
+    for (const CrCopy& copy : copies) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " " << copy.name);
+      std::string out(2 * in.size() + 128, '#');
+      const std::size_t written = copy.copy(in.data(), in.size(), out.data(), before);
+      EXPECT_EQ(want, out.substr(0, written));
+    }
+  }
+}
+
+TEST(HasPrefix, EveryLengthAndEveryDifferingByte) {
+  const std::string prefix = "[White Alpha";
+  for (std::size_t n = 0; n <= prefix.size(); ++n) {
+    const std::string_view p(prefix.data(), n);
+    std::string bytes = prefix;
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(HasPrefix(bytes.data(), p));
+    for (std::size_t i = 0; i < n; ++i) {
+      bytes[i] ^= 0x20;
+      EXPECT_FALSE(HasPrefix(bytes.data(), p)) << "byte " << i;
+      bytes[i] ^= 0x20;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace velmora

@@ -1,0 +1,211 @@
+// platform_win32.cpp: the platform door on Windows. Every data file is opened
+// with CreateFileW and the share mode FILE_SHARE_READ, so the system itself
+// keeps a file that is being read from being emptied, and a file that is being
+// written from being read, by this run as by any other process.
+//
+// The command line and every path go through the UTF-16 ("W") functions and
+// are held as UTF-8 inside the programs (windows_rules converts), so that a
+// name reaches its file whatever the system's code page; no ANSI ("A")
+// function that takes or gives a path or the command line is called.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/platform.h"
+#include "core/platform/windows_rules.h"
+
+namespace velmora::platform {
+namespace {
+
+static_assert(windows_rules::kFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(windows_rules::kPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(windows_rules::kTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES);
+static_assert(windows_rules::kAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(windows_rules::kSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(windows_rules::kLockViolation == ERROR_LOCK_VIOLATION);
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+// One ReadFile or WriteFile moves at most a DWORD of bytes; stay well below.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+HANDLE AsHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+FileHandle AsFile(HANDLE handle) {
+  return reinterpret_cast<FileHandle>(handle);
+}
+
+// The error of the call that just failed. A failure never reads as success,
+// even if the system left no code.
+int LastError() {
+  const DWORD code = ::GetLastError();
+  return code != 0 ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
+}
+
+// The raw command line as UTF-8.
+std::string CommandLine() {
+  const wchar_t* const line = ::GetCommandLineW();
+  if (line == nullptr) return {};
+  const std::wstring_view wide(line);
+  return windows_rules::Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+}
+
+// The UTF-16 form of a path held as UTF-8, for the W functions. Bytes that
+// are no UTF-8 fail with ERROR_NO_UNICODE_TRANSLATION and a NUL inside with
+// ERROR_INVALID_NAME, before any system call: a replacement character or a
+// cut name could name another file. Neither comes from the command line,
+// which was UTF-16 to begin with.
+int WidePath(const std::string& path, std::wstring& wide) {
+  const std::optional<std::u16string> units = windows_rules::Utf16FromUtf8(path);
+  if (!units) return ERROR_NO_UNICODE_TRANSLATION;
+  if (units->find(u'\0') != std::u16string::npos) return ERROR_INVALID_NAME;
+  wide.assign(units->begin(), units->end());
+  return 0;
+}
+
+bool IsDirectory(HANDLE handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(handle, &info) != 0 &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+void StartProcess(int, char**) {
+  // The arguments come from the raw command line in UTF-16; argv, which the
+  // C runtime made through the system's code page, is not used.
+  // A drive without a medium gives an error code, not a dialog box.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+// The split looks at blanks and quotes, which are ASCII: splitting the UTF-8
+// gives the same arguments as splitting the UTF-16 would.
+bool FirstArgument(std::string& argument) {
+  const std::vector<std::string> arguments = windows_rules::SplitCommandLine(CommandLine());
+  if (arguments.size() < 2) return false;
+  argument = arguments[1];
+  return true;
+}
+
+std::size_t DirectoryPartLength(std::string_view path) {
+  return windows_rules::DirectoryPartLength(path);
+}
+
+int OpenForReading(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  std::wstring wide;
+  if (const int code = WidePath(path, wide); code != 0) return code;
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  // Windows refuses a directory here by itself; the check keeps it so on
+  // systems that let one through.
+  if (IsDirectory(handle)) {
+    ::CloseHandle(handle);
+    return ERROR_ACCESS_DENIED;
+  }
+  file = AsFile(handle);
+  return 0;
+}
+
+// The share mode does the main work: a file that this run or another process
+// holds without FILE_SHARE_WRITE fails with a sharing violation before
+// CREATE_ALWAYS empties it.
+int CreateForWriting(const std::string& path, FileHandle& file) {
+  file = kNoFile;
+  std::wstring wide;
+  if (const int code = WidePath(path, wide); code != 0) return code;
+  // Windows refuses to replace a read-only file by itself; Wine run by root
+  // does not (its read-only attribute is the mode without write bits, which
+  // root may write), so the attribute is asked for first.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file = AsFile(handle);
+  return 0;
+}
+
+int ReadSome(FileHandle file, char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  const DWORD ask = static_cast<DWORD>(capacity < kMaxTransfer ? capacity : kMaxTransfer);
+  DWORD n = 0;
+  if (::ReadFile(AsHandle(file), buffer, ask, &n, nullptr)) {
+    got = n;
+    return 0;
+  }
+  const int code = LastError();
+  // A pipe whose writer has gone is at its end, as a POSIX read giving 0.
+  return code == ERROR_BROKEN_PIPE ? 0 : code;
+}
+
+// A short write is no failure, but the rest must still go out.
+int WriteAll(FileHandle file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD ask = static_cast<DWORD>(bytes.size() < kMaxTransfer ? bytes.size() : kMaxTransfer);
+    DWORD n = 0;
+    if (!::WriteFile(AsHandle(file), bytes.data(), ask, &n, nullptr)) return LastError();
+    if (n == 0) return ERROR_WRITE_FAULT;  // no progress and no error: give up rather than spin
+    bytes.remove_prefix(n);
+  }
+  return 0;
+}
+
+int CloseFile(FileHandle file) {
+  return ::CloseHandle(AsHandle(file)) ? 0 : LastError();
+}
+
+// A process started without standard output gets the null handle: every
+// console write then fails (invalid handle), as writing to a closed output
+// must, instead of the writer taking the missing handle for a closed file.
+FileHandle StandardOutput() {
+  const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return handle == INVALID_HANDLE_VALUE ? AsFile(nullptr) : AsFile(handle);
+}
+
+bool IsCharacterDevice(FileHandle file) {
+  return ::GetFileType(AsHandle(file)) == FILE_TYPE_CHAR;
+}
+
+IoErrorKind KindOfIoError(int code) {
+  return windows_rules::KindOfError(static_cast<std::uint32_t>(code));
+}
+
+// As UTF-8, like every name the programs hold, so the error report writes
+// these bytes to the console: a name outside ASCII shows as intended on a
+// console or in a file read as UTF-8 (code page 65001), not in a one-byte
+// code page. When the system cannot tell the file, the command line's first
+// argument, the name the program was started by, stands in.
+std::string ProgramFileName() {
+  std::wstring wide(32768, L'\0');
+  const DWORD n = ::GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+  std::string path;
+  if (n > 0 && n < wide.size()) {
+    path = windows_rules::Utf8FromUtf16(std::u16string(wide.begin(), wide.begin() + n));
+  } else {
+    const std::vector<std::string> arguments = windows_rules::SplitCommandLine(CommandLine());
+    if (!arguments.empty()) path = arguments[0];
+  }
+  return path.substr(DirectoryPartLength(path));
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - start);
+}
+
+void EndProcess(int status) {
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace velmora::platform

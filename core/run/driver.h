@@ -1,0 +1,21 @@
+// driver.h: the run shared by every tag program: banner, argument, paths,
+// opening, the line loop, closing and summary, with the program's own steps
+// at their places.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/run/run.h"
+#include "core/run/tag_program.h"
+
+namespace velmora {
+
+// Runs `program` from the command line the run was started with. Ends the
+// process with the exit status of the way the run ended.
+[[noreturn]] void RunRewrite(TagProgram& program, Run& run);
+
+// The path of new.pgn: the input path's directory part, then "new.pgn".
+[[nodiscard]] std::string OutputPath(std::string_view inputPath);
+
+}  // namespace velmora

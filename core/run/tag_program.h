@@ -1,0 +1,44 @@
+// tag_program.h: what a tag program adds to the shared run: its texts, the
+// tag prefix of the lines it rewrites, and its own steps. The driver calls
+// the steps in the order they are declared here; each may end the run only
+// through the Run it is given.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/run/run.h"
+
+namespace velmora {
+
+// The banner and usage lines of a program.
+struct ProgramText {
+  std::string_view titleLine;                    // begins with the program's name
+  std::string_view descriptionLine;              // the banner's second line
+  std::span<const std::string_view> usageLines;  // shown when no argument is given
+};
+
+class TagProgram {
+ public:
+  virtual ~TagProgram() = default;
+
+  [[nodiscard]] virtual const ProgramText& Text() const = 0;
+  // A line is rewritten when it begins with this, byte for byte.
+  [[nodiscard]] virtual std::string_view TagPrefix() const = 0;
+
+  // After the paths are derived, before the input is opened (evfix loads
+  // evfix.txt here).
+  virtual void BeforeInput(Run&) {}
+  // After new.pgn has been created (evfix creates troubles.txt here).
+  virtual void AfterOutput(Run&) {}
+  // Rewrites one line that begins with the tag prefix, in place; blanks
+  // after its closing `"]` have been set aside by the driver.
+  virtual void Rewrite(std::string& line, Run& run) = 0;
+  // After the input and new.pgn have been closed (evfix closes troubles.txt).
+  virtual void AfterClose(Run&) {}
+  // After the "Database converted" line (evfix prints its problem counts).
+  virtual void Summary(Run&) {}
+};
+
+}  // namespace velmora

@@ -1,0 +1,49 @@
+// command_line.cpp: the command line: --help, --version and files of such names.
+#include <string>
+#include <vector>
+
+#include "core/version.h"
+#include "e2e/cases/fixtures.h"
+#include "e2e/cases/groups.h"
+
+namespace velmora {
+
+void AddCommandLine(std::vector<Case>& cases) {
+  const auto add = [&](Case c) {
+    c.group = "CommandLine";
+    cases.push_back(std::move(c));
+  };
+  // First tries: --help and --version read, create and change no file.
+  for (const Program program : {wh, ev}) {
+    const std::string usage = program == wh ? kWhfixUsage : kEvfixUsage;
+    const std::string title = program == wh
+                                  ? "Whfix " VELMORA_VERSION " - Velmora co-author converter\n"
+                                  : "Evfix " VELMORA_VERSION " - Velmora source name converter\n";
+    const std::map<std::string, std::string> files = {
+        {"in.pgn", kSmallWhite}, {"new.pgn", "earlier"}, {"troubles.txt", "earlier"}};
+    add({.name = program == wh ? "whfix_help" : "evfix_help",
+         .program = program,
+         .args = {"--help"},
+         .files = files,
+         .console = usage});
+    add({.name = program == wh ? "whfix_version" : "evfix_version",
+         .program = program,
+         .args = {"--version", "in.pgn"},
+         .files = files,
+         .banner = false,
+         .console = CrLf(title)});
+  }
+  add({.name = "a_file_named_help_is_reached_as_dot_slash",
+       .program = wh,
+       .args = {"./--help"},
+       .files = {{"--help", kWhiteIn}},
+       .console = ConvertedLine(1),
+       .after = {{"new.pgn", kWhiteOut}}});
+  add({.name = "help_is_only_the_whole_argument",
+       .program = wh,
+       .args = {"--helpful"},
+       .status = 1,
+       .console = CrLf("Input PGN database not found\n")});
+}
+
+}  // namespace velmora

@@ -1,0 +1,84 @@
+// evfix_program.cpp: the steps that Evfix adds to the shared run.
+#include "evfix/evfix_program.h"
+
+#include "core/io/line_reader.h"
+#include "core/version.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "using: Evfix <input PGN name>",
+    "       output is new.pgn",
+    "       and troubles.txt is created with problems description",
+};
+
+const ProgramText kText = {
+    .titleLine = "Evfix " VELMORA_VERSION " - Velmora source name converter",
+    .descriptionLine = "Conversion of Velmora sources into the full source names",
+    .usageLines = kUsage,
+};
+
+void PrintCount(Run& run, std::string_view label, std::int64_t count) {
+  LineWriter& console = run.Console();
+  console.Write(label);
+  console.WriteInteger(count);
+  console.EndLine();
+  run.CheckIo();
+}
+
+}  // namespace
+
+const ProgramText& EvfixProgram::Text() const {
+  return kText;
+}
+
+void EvfixProgram::BeforeInput(Run& run) {
+  IoStatus& status = run.Status();
+  LineReader reader(status);
+  reader.Open("evfix.txt");
+  if (status.TakeIoError() != 0) run.FatalStop("Error reading evfix.txt. Does it exist?");
+
+  const ConversionLoadResult result = ReadConversionLines(reader, table);
+  if (result.outcome == ConversionLoad::kBadLine) {
+    run.FatalStop("Bad file evfix.txt, line: " + std::to_string(result.lineNumber));
+  }
+  if (result.outcome == ConversionLoad::kTooManyEntries) {
+    run.FatalStop("Bad file evfix.txt, more than 4000 entries");
+  }
+  if (status.TakeIoError() != 0) run.FatalStop("Error reading conversion file");
+
+  // Neither this line nor the close is checked: an error they leave is met
+  // when the driver opens the input database.
+  LineWriter& console = run.Console();
+  console.Write("The conversion file evfix.txt read, ");
+  console.WriteInteger(table.EntryCount());
+  console.Write(" lines.");
+  console.EndLine();
+  reader.Close();
+}
+
+void EvfixProgram::AfterOutput(Run& run) {
+  problems.Create("troubles.txt");
+  if (run.Status().TakeIoError() != 0) run.FatalStop("Cannot create troubles.txt.");
+}
+
+void EvfixProgram::Rewrite(std::string& line, Run& run) {
+  RewriteEventLine(line, table, problems, work);
+  run.CheckIo();
+}
+
+void EvfixProgram::AfterClose(Run& run) {
+  problems.Close();
+  run.CheckIo();
+}
+
+void EvfixProgram::Summary(Run& run) {
+  PrintCount(run, "Not converted sources: ", problems.UnknownCount());
+  PrintCount(run, "Long sources: ", problems.LongCount());
+  if (problems.UnknownCount() > 0 || problems.LongCount() > 0) {
+    run.ConsoleLine("There are some problems, read the troubles.txt file.");
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,41 @@
+// evfix_program.h: Evfix, the source-name converter: the shared run for
+// "[Event " lines, with the conversion table loaded before the input is
+// opened, troubles.txt open while the lines are converted, and the problem
+// counts after the summary.
+#pragma once
+
+#include <string>
+
+#include "core/run/tag_program.h"
+#include "evfix/conversion_table.h"
+#include "evfix/event_rewrite.h"
+
+namespace velmora {
+
+class EvfixProgram final : public TagProgram {
+ public:
+  explicit EvfixProgram(IoStatus& status) : problems(status) {}
+
+  [[nodiscard]] const ProgramText& Text() const override;
+  [[nodiscard]] std::string_view TagPrefix() const override { return "[Event "; }
+
+  // Loads evfix.txt from the current directory and reports its entry count,
+  // or stops the run with the file's message.
+  void BeforeInput(Run& run) override;
+  // Creates troubles.txt in the current directory.
+  void AfterOutput(Run& run) override;
+  // Rewrites one Event line; a problem line that could not be handed over
+  // ends the run with the error report.
+  void Rewrite(std::string& line, Run& run) override;
+  // Closes troubles.txt, checked.
+  void AfterClose(Run& run) override;
+  // The counts of unconverted sources and long lines, and the hint.
+  void Summary(Run& run) override;
+
+ private:
+  ConversionTable table;
+  ProblemLog problems;
+  EventWork work;
+};
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// whfix_program.cpp: the texts of Whfix and its rewriting step.
+#include "whfix/whfix_program.h"
+
+#include "core/version.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "using: Whfix <input PGN name>",
+    "       output is new.pgn",
+};
+
+const ProgramText kText = {
+    .titleLine = "Whfix " VELMORA_VERSION " - Velmora co-author converter",
+    .descriptionLine = "Conversion of Velmora coauthor names",
+    .usageLines = kUsage,
+};
+
+}  // namespace
+
+const ProgramText& WhfixProgram::Text() const {
+  return kText;
+}
+
+void WhfixProgram::Rewrite(std::string& line, Run&) {
+  RewriteWhiteLine(line, work);
+}
+
+}  // namespace velmora

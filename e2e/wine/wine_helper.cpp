@@ -13,8 +13,9 @@
 //     prints each argument as the system handed it over: its UTF-16 code
 //     units in four hex digits, separated by blanks, one line per argument.
 #define WIN32_LEAN_AND_MEAN
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the declarations of windows.h before it.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 # aarch64, run the unit tests under qemu's user-mode emulator, then run the
 # end-to-end case table against the aarch64 programs (the tests named
 # Aarch64/...). Without the x86-64 vector instructions, the programs and the
-# tests take the portable search and copy of core/line_scan.cpp, and char is
+# tests take the portable search and copy of core/io/line_scan.cpp, and char is
 # unsigned there.
 set -euo pipefail
 cd "$(dirname "$0")/.."

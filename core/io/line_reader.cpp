@@ -3,6 +3,7 @@
 #include "core/io/line_reader.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/io/line_scan.h"
 #include "core/platform/platform.h"

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -398,17 +397,24 @@ std::map<std::string, std::vector<std::string>> Imports(const fs::path& program)
 // as packaging/windows-dlls.txt lists them (one pattern a line), which the
 // package check reads too.
 void ExpectSystemImportsOnly(const fs::path& program) {
-  std::vector<std::regex> allowed;
+  // Each line is a name, or a name's beginning followed by ".*" (the list
+  // is also read by grep as patterns).
+  std::vector<std::string> allowed;
   std::istringstream lines(ReadBytes(VELMORA_WINDOWS_DLLS));
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) allowed.emplace_back(line);
+    if (!line.empty()) allowed.push_back(line);
   }
   ASSERT_FALSE(allowed.empty()) << VELMORA_WINDOWS_DLLS;
+  const auto matches = [](const std::string& dll, const std::string& pattern) {
+    if (pattern.size() >= 2 && pattern.ends_with(".*")) {
+      return dll.starts_with(pattern.substr(0, pattern.size() - 2));
+    }
+    return dll == pattern;
+  };
   const auto imports = Imports(program);
   for (const auto& [dll, functions] : imports) {
-    EXPECT_TRUE(
-        std::any_of(allowed.begin(), allowed.end(),
-                    [&](const std::regex& pattern) { return std::regex_match(dll, pattern); }))
+    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
+                            [&](const std::string& pattern) { return matches(dll, pattern); }))
         << "imports " << dll;
   }
   EXPECT_LT(0u, imports.size()) << "no imports found";

@@ -23,10 +23,15 @@ endif()
 # AddressSanitizer and UndefinedBehaviorSanitizer; any report ends the
 # process. Tests that cannot work under them (an address-space limit against
 # the sanitizers' shadow memory) skip themselves on VELMORA_SANITIZED.
+# The check of virtual calls (vptr) is left out: it needs a descriptor of its
+# own at the first call, which the rows that run the programs at their
+# descriptor limit do not leave it, and it then reports a sound call.
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+    -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  target_link_options(velmora_options INTERFACE -fsanitize=address,undefined -fno-sanitize=vptr
+    -fno-sanitize-recover=all)
   target_compile_definitions(velmora_options INTERFACE VELMORA_SANITIZED)
 endif()
 

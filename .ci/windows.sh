@@ -5,28 +5,13 @@
 # Windows build also makes the HTML manual pages, with mandoc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/common.sh
 start=$(date +%s)
 
-need=()
-for pkg in cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 mandoc; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "windows.sh: not root, so it cannot install: ${need[*]}" >&2
-    exit 1
-  fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+install_missing windows.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 mandoc
 
 # The test program: the main build's, or a build of our own.
-linux_build=build
-if [ ! -x "$linux_build/e2e/e2e_tests" ]; then
-  linux_build=build-linux
-  cmake -S . -B "$linux_build" -DVELMORA_TESTS=ON >/dev/null
-  cmake --build "$linux_build" -j2 --target e2e_tests >/dev/null
-fi
+linux_build=$(host_e2e_build)
 
 cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DVELMORA_TESTS=OFF -DVELMORA_WINE_HELPER=ON >/dev/null

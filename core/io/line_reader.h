@@ -50,7 +50,9 @@ class LineReader {
   // consumes the line end (a CR with an LF right after it counts as one).
   void ReadLine(std::string& line);
   // The whole lines from the read buffer up to the first line that begins
-  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer.
+  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer;
+  // while the buffer's runs are plain copies, also up to the first line that
+  // ends in a lone LF, from which on they take such lines (hasLoneLf).
   // Written out with every lone LF made CR LF, the run takes at most `room`
   // bytes and gives the bytes that ReadLine and WriteLine would give line by
   // line. Empty when the next line is such a line or `prefix` is shorter

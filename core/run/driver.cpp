@@ -37,6 +37,39 @@ void PrintUsage(const ProgramText& text, Run& run) {
   for (const std::string_view usage : text.usageLines) run.ConsoleLine(usage);
 }
 
+// The line loop: copies every line of `input` to `output`, the lines that
+// begin with the program's tag prefix counted, shown in the progress and
+// rewritten. Gives how many there were. May end the process.
+std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run) {
+  const std::string_view tagPrefix = program.TagPrefix();
+  IoStatus& status = run.Status();
+  LineWriter& console = run.Console();
+  std::int64_t studyCount = 0;
+  std::string line;
+  std::string blanks;
+  while (!input.AtEnd()) {
+    // Runs of lines that are not rewritten go over in one piece.
+    if (CopyPlainRun(input, output, tagPrefix)) {
+      if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
+      continue;
+    }
+    input.ReadLine(line);
+    if (status.TakeIoError() != 0) run.FatalStop("Cannot read input database");
+    if (BeginsWith(line, tagPrefix)) {
+      ++studyCount;
+      if (studyCount % kProgressStep == 0) {
+        console.WriteInteger(studyCount);
+        console.EndLine();
+        run.CheckIo();
+      }
+      RewriteKeepingBlanks(program, run, line, blanks);
+    }
+    output.WriteLine(line);
+    if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
+  }
+  return studyCount;
+}
+
 }  // namespace
 
 std::string OutputPath(std::string_view inputPath) {
@@ -47,7 +80,6 @@ std::string OutputPath(std::string_view inputPath) {
 
 void RunRewrite(TagProgram& program, Run& run) {
   const ProgramText& text = program.Text();
-  const std::string_view tagPrefix = program.TagPrefix();
   IoStatus& status = run.Status();
   LineWriter& console = run.Console();
   std::string inputPath;
@@ -81,29 +113,7 @@ void RunRewrite(TagProgram& program, Run& run) {
   // A byte order mark goes over as it is; the first line is judged after it.
   if (input.TakeByteOrderMark()) output.Write(kByteOrderMark);
 
-  std::int64_t studyCount = 0;
-  std::string line;
-  std::string blanks;
-  while (!input.AtEnd()) {
-    // Runs of lines that are not rewritten go over in one piece.
-    if (CopyPlainRun(input, output, tagPrefix)) {
-      if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
-      continue;
-    }
-    input.ReadLine(line);
-    if (status.TakeIoError() != 0) run.FatalStop("Cannot read input database");
-    if (BeginsWith(line, tagPrefix)) {
-      ++studyCount;
-      if (studyCount % kProgressStep == 0) {
-        console.WriteInteger(studyCount);
-        console.EndLine();
-        run.CheckIo();
-      }
-      RewriteKeepingBlanks(program, run, line, blanks);
-    }
-    output.WriteLine(line);
-    if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
-  }
+  const std::int64_t studyCount = ConvertLines(input, output, program, run);
   input.Close();
   run.CheckIo();
   output.Close();

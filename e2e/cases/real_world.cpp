@@ -30,11 +30,11 @@ void AddRealWorld(std::vector<Case>& cases) {
   // A database whose lines end in a lone LF, or in CR alone, converts exactly
   // as its CR LF twin: the same new.pgn, troubles.txt and console.
   const std::string studies = Studies(3);
-  std::string whfixOut = WithEnds(studies, "\r\n");
+  std::string whfixOut = CrLf(studies);
   for (std::size_t at = 0; (at = whfixOut.find("Alpha, B. GammaCD", at)) != std::string::npos;) {
     whfixOut.replace(at, 17, "Alpha_Gamma, B._CD");
   }
-  std::string evfixOut = WithEnds(studies, "\r\n");
+  std::string evfixOut = CrLf(studies);
   for (std::size_t at = 0; (at = evfixOut.find("[Event \"XY#", at)) != std::string::npos;) {
     evfixOut.replace(at, 11, "[Event \"Example Chess Review#");
     at += 11;
@@ -100,7 +100,7 @@ void AddRealWorld(std::vector<Case>& cases) {
 
   // Files as users have them: games pasted or joined with other line ends
   // or a Ctrl-Z between them, and a byte order mark, keep every game.
-  const std::string crlfGames = WithEnds(studies, "\r\n");
+  const std::string crlfGames = CrLf(studies);
   const std::string pastedGame = "[Event \"AB#9\"]\n[White \"Alpha, B. GammaCD\"]\n\n1.e4 *\n\n";
   const std::string pastedGameOut =
       "[Event \"Alpha Bulletin#9\"]\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n1.e4 *\r\n\r\n";

@@ -72,7 +72,7 @@ void AddWriting(std::vector<Case>& cases) {
           "[Site \"" + std::to_string(i) + "\"]\n[Black \"Draw\"]\n\n1.e4 *\n";
       twin += "[White \"Alpha, B. GammaCD\"]\n" + plain;
       if (output.size() < 2 * kBlock) counted = ++whiteLines;
-      output += kWhiteOut + WithEnds(plain, "\r\n");
+      output += kWhiteOut + CrLf(plain);
     }
     for (const auto& [name, end] :
          {std::pair<std::string_view, std::string>{"lf_database_second_hand_over_fails", "\n"},

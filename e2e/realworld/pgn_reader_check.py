@@ -22,20 +22,10 @@ import subprocess
 import sys
 import tempfile
 
-failures = 0
-
-
-def check(ok, what):
-    global failures
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures += 1
-    return ok
-
-
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
+# The guide check's way of reporting a check and reading a file.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "guide"))
+import guide_check  # noqa: E402
+from guide_check import check, read_bytes  # noqa: E402
 
 
 def write_bytes(path, data):
@@ -132,7 +122,7 @@ def main():
                 console = done.stdout.decode("utf-8", "replace")
                 check("Database converted %d studies." % tag_lines(data, tag) in console,
                       what + ": every tag line counted")
-    sys.exit(1 if failures else 0)
+    sys.exit(1 if guide_check.failures else 0)
 
 
 if __name__ == "__main__":

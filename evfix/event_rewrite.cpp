@@ -16,6 +16,11 @@ bool ProblemLog::Unknown(std::string_view source) {
   return WriteLine("unknown: ", source);
 }
 
+bool ProblemLog::NotATag(std::string_view line) {
+  ++unknownCount;
+  return WriteLine("not a tag: ", line);
+}
+
 bool ProblemLog::TooLong(std::string_view line) {
   ++longCount;
   return WriteLine("to long: ", line);

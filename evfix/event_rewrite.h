@@ -40,6 +40,9 @@ class ProblemLog {
   // Counts a source that is not converted and lists it; false when the line
   // could not be handed over.
   bool Unknown(std::string_view source);
+  // Counts a line that begins with the Event prefix but is no tag line, with
+  // the unconverted sources, and lists it whole; false likewise.
+  bool NotATag(std::string_view line);
   // Counts a rebuilt line that is too long and lists it; false likewise.
   bool TooLong(std::string_view line);
 

@@ -68,6 +68,11 @@ void EvfixProgram::Rewrite(std::string& line, Run& run) {
   run.CheckIo();
 }
 
+void EvfixProgram::NotATagLine(std::string_view line, Run& run) {
+  (void)problems.NotATag(line);
+  run.CheckIo();
+}
+
 void EvfixProgram::AfterClose(Run& run) {
   problems.Close();
   run.CheckIo();

@@ -18,19 +18,28 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
 }
 
-// Rewrites a tag line; blanks after its tail `"]` are set aside meanwhile and
-// written back after the rebuilt line, so that they never become part of the
-// value.
-void RewriteKeepingBlanks(TagProgram& program, Run& run, std::string& line, std::string& blanks) {
-  const std::size_t count = BlanksAfterTail(line);
-  if (count == 0) {
+// Hands a line that begins with the tag prefix to the program: a tag line is
+// rewritten with what follows its `]` set aside meanwhile and written back
+// after it, so that a second tag or a comment never becomes part of the
+// value; any other line stays as it is, and the program is told of it.
+void RewriteTagLine(TagProgram& program, Run& run, std::string& line, std::string& tail) {
+  TagShape shape;
+  if (!FindTagShape(line, program.TagPrefix().size(), shape)) {
+    program.NotATagLine(line, run);
+    return;
+  }
+  if (shape.tailStart == line.size() && shape.closeQuote + 2 == line.size()) {
     program.Rewrite(line, run);
     return;
   }
-  blanks.assign(line, line.size() - count, count);
-  line.resize(line.size() - count);
+  SetTailAside(line, shape, tail);
   program.Rewrite(line, run);
-  line += blanks;
+  line += tail;
+}
+
+// --help, and the habits of other systems for it: -h, and /? on Windows.
+bool IsHelpRequest(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
 }
 
 void PrintUsage(const ProgramText& text, Run& run) {
@@ -40,21 +49,32 @@ void PrintUsage(const ProgramText& text, Run& run) {
 // The line loop: copies every line of `input` to `output`, the lines that
 // begin with the program's tag prefix counted, shown in the progress and
 // rewritten. Gives how many there were. May end the process.
-std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run) {
+std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run,
+                          bool fileMarked) {
   const std::string_view tagPrefix = program.TagPrefix();
   IoStatus& status = run.Status();
   LineWriter& console = run.Console();
   std::int64_t studyCount = 0;
   std::string line;
-  std::string blanks;
+  std::string tail;
+  // The first line of a file that began with a byte order mark has been
+  // judged after that mark already; a second one there is text.
+  bool markTaken = fileMarked;
   while (!input.AtEnd()) {
     // Runs of lines that are not rewritten go over in one piece.
     if (CopyPlainRun(input, output, tagPrefix)) {
+      markTaken = false;
       if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
       continue;
     }
     input.ReadLine(line);
     if (status.TakeIoError() != 0) run.FatalStop("Cannot read input database");
+    // A byte order mark at a line's start (Windows files joined) stays in
+    // front of the line, which is judged after it.
+    const bool marked = !markTaken && BeginsWith(line, kByteOrderMark) &&
+                        BeginsWith(std::string_view(line).substr(kByteOrderMark.size()), tagPrefix);
+    markTaken = false;
+    if (marked) line.erase(0, kByteOrderMark.size());
     if (BeginsWith(line, tagPrefix)) {
       ++studyCount;
       if (studyCount % kProgressStep == 0) {
@@ -62,8 +82,9 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
         console.EndLine();
         run.CheckIo();
       }
-      RewriteKeepingBlanks(program, run, line, blanks);
+      RewriteTagLine(program, run, line, tail);
     }
+    if (marked) output.Write(kByteOrderMark);
     output.WriteLine(line);
     if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
   }
@@ -93,9 +114,15 @@ void RunRewrite(TagProgram& program, Run& run) {
   run.ConsoleLine(text.titleLine);
   run.ConsoleLine(text.descriptionLine);
   run.ConsoleLine("");
-  if (!hasArgument || inputPath == "--help") {
+  // Asked for, the usage is an answer; shown for want of an argument, it
+  // ends a run that converted nothing, which a script must see.
+  if (hasArgument && IsHelpRequest(inputPath)) {
     PrintUsage(text, run);
     run.End(0);
+  }
+  if (!hasArgument) {
+    PrintUsage(text, run);
+    run.End(1);
   }
   const std::string outputPath = OutputPath(inputPath);
 
@@ -111,9 +138,10 @@ void RunRewrite(TagProgram& program, Run& run) {
   program.AfterOutput(run);
 
   // A byte order mark goes over as it is; the first line is judged after it.
-  if (input.TakeByteOrderMark()) output.Write(kByteOrderMark);
+  const bool fileMarked = input.TakeByteOrderMark();
+  if (fileMarked) output.Write(kByteOrderMark);
 
-  const std::int64_t studyCount = ConvertLines(input, output, program, run);
+  const std::int64_t studyCount = ConvertLines(input, output, program, run, fileMarked);
   input.Close();
   run.CheckIo();
   output.Close();

@@ -32,9 +32,12 @@ class TagProgram {
   virtual void BeforeInput(Run&) {}
   // After new.pgn has been created (evfix creates troubles.txt here).
   virtual void AfterOutput(Run&) {}
-  // Rewrites one line that begins with the tag prefix, in place; blanks
-  // after its closing `"]` have been set aside by the driver.
+  // Rewrites one tag line, in place: it is `head"value"]`, what followed its
+  // `]` set aside by the driver.
   virtual void Rewrite(std::string& line, Run& run) = 0;
+  // A line that begins with the tag prefix but is no tag line: it is counted
+  // and copied unchanged; the program may report it (evfix lists it).
+  virtual void NotATagLine(std::string_view /*line*/, Run&) {}
   // After the input and new.pgn have been closed (evfix closes troubles.txt).
   virtual void AfterClose(Run&) {}
   // After the "Database converted" line (evfix prints its problem counts).

@@ -1,5 +1,5 @@
-// tag_line.cpp: splitting a tag line into head and value, the word walk, and
-// rebuilding the line.
+// tag_line.cpp: the tag line's shape, splitting it into head and value, the
+// word walk, and rebuilding the line.
 #include "core/text/tag_line.h"
 
 #include "core/text/pgn_string.h"
@@ -57,11 +57,36 @@ void RebuildTagLine(std::string& line, std::string_view value) {
   line += "\"]";
 }
 
-std::size_t BlanksAfterTail(std::string_view line) {
-  std::size_t end = line.size();
-  while (end > 0 && IsBlank(static_cast<unsigned char>(line[end - 1]))) --end;
-  if (end == line.size() || end < 2 || line[end - 2] != '"' || line[end - 1] != ']') return 0;
-  return line.size() - end;
+bool FindTagShape(std::string_view line, std::size_t prefixLength, TagShape& shape) {
+  const std::size_t size = line.size();
+  std::size_t open = prefixLength;
+  while (open < size && line[open] != '"') {
+    if (!IsBlank(static_cast<unsigned char>(line[open]))) return false;
+    ++open;
+  }
+  if (open == size) return false;
+  // Escape pairs are skipped whole, so `\"` never closes the value; a quote
+  // not followed by the bracket is a lone quote inside the value.
+  for (std::size_t i = open + 1; i < size; ++i) {
+    if (line[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (line[i] != '"') continue;
+    std::size_t bracket = i + 1;
+    while (bracket < size && IsBlank(static_cast<unsigned char>(line[bracket]))) ++bracket;
+    if (bracket < size && line[bracket] == ']') {
+      shape = {.openQuote = open, .closeQuote = i, .tailStart = bracket + 1};
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetTailAside(std::string& line, const TagShape& shape, std::string& tail) {
+  tail.assign(line, shape.tailStart);
+  line.resize(shape.closeQuote + 1);
+  line += ']';
 }
 
 }  // namespace velmora

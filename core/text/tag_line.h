@@ -1,6 +1,7 @@
-// tag_line.h: the positional view of a PGN tag line (head, value, two-byte
-// tail) and the word walk over its value. Not a PGN parser: the value starts
-// after the first double quote and ends two bytes before the end of the line.
+// tag_line.h: the shape of a PGN tag line (head, value, closing `"]`, and
+// whatever follows it), the positional view that the rewriters work on (the
+// value starts after the first double quote and ends two bytes before the end
+// of the line), and the word walk over its value.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +48,26 @@ void SplitTagLine(std::string& line, WordCursor& cursor);
 // made a valid PGN string (AppendPgnString).
 void RebuildTagLine(std::string& line, std::string_view value);
 
-// How many blanks end `line` after a tail `"]`: the line is rebuilt without
-// them and they are written back after it. 0 when the line does not end in
-// blanks, or what stands before them does not end in `"]`.
-[[nodiscard]] std::size_t BlanksAfterTail(std::string_view line);
+// Where the parts of a tag line lie: the head is [0, openQuote), the value
+// lies between openQuote and closeQuote, a `]` follows the closing quote with
+// only blanks between, and the tail (blanks, another tag, a comment) begins
+// at tailStart, right after that `]`.
+struct TagShape {
+  std::size_t openQuote = 0;
+  std::size_t closeQuote = 0;
+  std::size_t tailStart = 0;
+};
+
+// Whether `line`, which begins with a tag prefix of `prefixLength` bytes, is
+// a tag line, and where its parts lie. It is when only blanks stand between
+// the prefix and the first `"`, and a closing quote follows: the first `"`
+// after it, outside an escape pair (a backslash and the byte after it), that
+// is followed by `]` with only blanks between. A lone `"` inside the value
+// stays part of it.
+[[nodiscard]] bool FindTagShape(std::string_view line, std::size_t prefixLength, TagShape& shape);
+
+// Cuts a tag line of shape `shape` to `head"value"]`, the form that
+// SplitTagLine reads, and moves what stood after its `]` to `tail`.
+void SetTailAside(std::string& line, const TagShape& shape, std::string& tail);
 
 }  // namespace velmora

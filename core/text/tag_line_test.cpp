@@ -147,25 +147,72 @@ TEST(TrimBlanks, StripsLowBytesOnly) {
   }
 }
 
-TEST(BlanksAfterTail, OnlyBlanksAfterAQuoteAndBracket) {
+// A tag line as the driver hands it over: cut to `head"value"]`, with what
+// followed its `]` set aside; "" for a line that is no tag line.
+struct Shaped {
+  std::string line, tail;
+};
+
+Shaped ShapeOf(std::string line, std::size_t prefixLength) {
+  TagShape shape;
+  if (!FindTagShape(line, prefixLength, shape)) return {"", ""};
+  std::string tail = "left over";
+  SetTailAside(line, shape, tail);
+  return {line, tail};
+}
+
+TEST(FindTagShape, TagLinesAndWhatFollowsThem) {
   const struct {
-    std::string_view line;
-    std::size_t want;
+    std::string line;
+    std::string cut, tail;
   } cases[] = {
-      {"[Event \"ChR#1\"] ", 1},
-      {"[White \"Gurgenidze, V.\"]  ", 2},
-      {"[White \"x\"]\t \x01", 3},
-      {"[White \"x\"]", 0},
-      {"[White \"x\"] y ", 0},  // text after the bracket: cut by position
-      {"[White \"x] ", 0},
-      {"[White ", 0},
-      {"\"] ", 1},
-      {"] ", 0},
-      {"   ", 0},
+      {"[Event \"ChR-309\"]", "[Event \"ChR-309\"]", ""},
+      {"[Event \"\"]", "[Event \"\"]", ""},
+      {"[Event \"ChR#1\"] ", "[Event \"ChR#1\"]", " "},
+      {"[White \"x\"]\t \x01", "[White \"x\"]", "\t \x01"},
+      {"[Event \"ChR-309\"] [Site \"Riga\"]", "[Event \"ChR-309\"]", " [Site \"Riga\"]"},
+      {"[Event \"EBu#2\"] ; note", "[Event \"EBu#2\"]", " ; note"},
+      {"[Event \"EBu#2\"]x", "[Event \"EBu#2\"]", "x"},
+      // Blanks before the first quote stay in the head; blanks between the
+      // closing quote and the bracket go.
+      {"[Event   \"a\"]", "[Event   \"a\"]", ""},
+      {"[Event \"XY\" ]", "[Event \"XY\"]", ""},
+      {"[Event \"XY\"\t\x01]  ", "[Event \"XY\"]", "  "},
+      // A quote that no bracket follows stays in the value; an escape pair
+      // never closes it.
+      {"[Event \"a\"b\"]", "[Event \"a\"b\"]", ""},
+      {"[Event \"a\" b\"] c", "[Event \"a\" b\"]", " c"},
+      {"[Event \"a\\\"b\"]", "[Event \"a\\\"b\"]", ""},
+      {"[Event \"a\\\\\"]", "[Event \"a\\\\\"]", ""},
+      {"[White \"Smith\\\"] [Black \"Jones\"]", "[White \"Smith\\\"] [Black \"Jones\"]", ""},
+      {"[Event \"a\"] \"b\"]", "[Event \"a\"]", " \"b\"]"},
+      // Not tag lines.
+      {"[Event ChR-309]", "", ""},
+      {"[Event \"ChR-309]", "", ""},
+      {"[Event \"]", "", ""},
+      {"[Event \"", "", ""},
+      {"[Event ", "", ""},
+      {"[Event \"XY#3\\\"]", "", ""},
+      {"[Event \"a\\\"", "", ""},
+      {"[Event EBu#2] [Site \"ABC\"]", "", ""},
+      {"[Event x\"a\"]", "", ""},
+      {"[Event \"a\" x]", "", ""},
+      {"[Event \"a\"", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.want, BlanksAfterTail(c.line)) << c.line;
+    SCOPED_TRACE(c.line);
+    const Shaped shaped = ShapeOf(c.line, 7);
+    EXPECT_EQ(c.cut, shaped.line);
+    EXPECT_EQ(c.tail, shaped.tail);
   }
+}
+
+TEST(FindTagShape, PartsLieWhereTheRuleSays) {
+  TagShape shape;
+  ASSERT_TRUE(FindTagShape("[Event  \"a b\" ] x", 7, shape));
+  EXPECT_EQ(8u, shape.openQuote);
+  EXPECT_EQ(12u, shape.closeQuote);
+  EXPECT_EQ(15u, shape.tailStart);
 }
 
 }  // namespace

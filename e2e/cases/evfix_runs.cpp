@@ -12,6 +12,7 @@ void AddEvfixRuns(std::vector<Case>& cases) {
                    .name = "usage_without_argument_needs_no_conversion_file",
                    .program = ev,
                    .args = {},
+                   .status = 1,
                    .console = kEvfixUsage});
 
   // Every kind of line end, a blank after a bracket (set aside and written

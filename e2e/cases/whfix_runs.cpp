@@ -28,6 +28,7 @@ void AddWhfixRuns(std::vector<Case>& cases) {
                    .program = wh,
                    .args = {},
                    .files = {{"new.pgn", "earlier"}},
+                   .status = 1,
                    .console = kWhfixUsage});
   cases.push_back(
       {.group = "Whfix",

@@ -216,7 +216,7 @@ def check_text_lines(runs, name, lines):
         stripped = line.strip().strip("`")
         if TROUBLE.match(stripped):
             # The manual page's list of the two kinds, with a word in italics.
-            if stripped not in ("unknown: source", "to long: line"):
+            if stripped not in ("unknown: source", "to long: tag"):
                 runs.check_trouble(where, stripped)
             continue
         if CONSOLE_COUNT.match(stripped):

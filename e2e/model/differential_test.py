@@ -1,16 +1,20 @@
 """Runs the built whfix and evfix on thousands of random databases and
 conversion files and compares every byte they give (exit status, console,
 new.pgn, troubles.txt) with the model in velmora_model.py. It also checks
-that every rewritten tag value in new.pgn is a valid PGN string.
+that every rebuilt tag line in new.pgn holds a valid PGN string and its tail
+unchanged, that a line that begins with the tag prefix and is no tag line
+comes out unchanged, and that the runs without an input file (no argument,
+--help, -h, /?, --version) end as the model says and show what it says.
 
 usage: differential_test.py [--plain] WHFIX EVFIX [CASES] [SEED]
 
 --plain generates only files that the rules for lone LF, Ctrl-Z, the byte
-order mark, blanks after a tag line, escapes and message stops leave alone:
+order mark, the tag line's shape, escapes and message stops leave alone:
 line ends CR LF and lone CR, Ctrl-Z bytes at the very end alone, no byte
-order mark, nothing after the closing "] of a tag line, no quote or backslash
-in a tag value or full name, and no missing or bad file. It helps to tell a
-fault in those rules from one elsewhere."""
+order mark, every line that begins with a tag prefix the prefix, a quote,
+the value and "], no quote or backslash in a tag value or full name, and no
+missing or bad file. It helps to tell a fault in those rules from one
+elsewhere."""
 
 import argparse
 import os
@@ -53,17 +57,45 @@ PREFIXES = [b"[Event ", b"[White ", b"[Event ", b"[White ", b"[event ", b" [Even
             b"[WhiteTitle ", b"[EventDate ", b"[Black ", b""]
 ODD_BYTES = [b"\x00", b"\t", b"\x01", b"\x7f", b"\xff", b"\xa0", b"\n", b"\r", b"\x1a",
              b"\x1f", b"\\\"", b"\"", b"\\", b"\\\\"]
-# Blanks after the closing "] of a tag line.
-TAIL_BLANKS = [b" ", b"  ", b"\t", b" \t ", b"\x00", b"\x1f", b"\t\x01 "]
+# What may stand between the prefix and the first quote: blanks make a tag
+# line, anything else none.
+HEAD_GAPS = [b""] * 12 + [b" ", b"\t", b"\x00 ", b"x", b" x ", b"\x7f", b"XY]", b"\\"]
+# What closes the value: the quote and the bracket, with blanks between or
+# not, or something that is no closing (an escaped quote, a quote that no
+# bracket follows, a bracket alone, nothing).
+CLOSINGS = [b'"]'] * 16 + [b'" ]', b'"\t]', b'"\x00\x1f ]', b'\\"]', b'"', b"]", b"", b'" x]',
+                           b'"x]', b'\\\\"]', b'\\\\\\"]', b'" "]', b'"]"]', b'\\"] x"]']
+# What may follow the closing bracket: blanks, a second tag, a comment, a
+# stray quote or bracket; all of it comes out unchanged after the rebuilt line.
+TAILS = [b""] * 20 + [b" ", b"  ", b"\t", b" \t ", b"\x00", b"\x1f", b"\t\x01 ", b' [Site "ABC"]',
+                      b'[Black "Jones"]', b" ; comment", b"; a \"quoted\" comment", b" {note}",
+                      b'"]', b'" ]', b"]", b" x", b' [White "A, B"] ', b" \\"]
+# Whole lines that begin with a tag prefix and need no random parts.
+FIXED_LINES = [b'[Event "]', b'[Event "XY" ]', b'[Event "XY#3\\"]', b"[Event EBu#2] [Site \"ABC\"]",
+               b'[Event "ChR-309]', b"[Event ChR-309]", b'[White "Smith\\"] [Black "Jones"]',
+               b'[Event "XY"] [Site "ABC"]', b'[Event "XY"]; comment', b'[Event ""]', b'[Event ""]]',
+               b'[Event "\\"]', b'[Event "\\\\"]', b'[White "A\\"B"]', b'[White "Ma"gyar B"]',
+               b'[Event ""XY"]', b'[Event  \t "XY" \t ] ', b'[Event', b'[Event ', b'[Event "',
+               b'[White "', b'[White ""', b'[White "" ]', b'[Event "XY"', b'[Event "XY"x]']
+
 # Line ends are mixed freely within a file: each file leans to one of these...
 MAIN_ENDS = [b"\r\n", b"\r\n", b"\n", b"\r"]
-# ...and mixes in any of these. Ctrl-Z bytes inside are left out when read,
-# so CR, Ctrl-Z, LF is one line end; an empty end joins two lines.
+# ...and mixes in any of these. Ctrl-Z bytes next to a line end are left out
+# when read, so CR, Ctrl-Z, LF is one line end; a run between two other bytes
+# is a line end of its own; an empty end joins two lines.
 OTHER_ENDS = [b"\r\n", b"\n", b"\r", b"\r\r\n", b"\n\r", b"\n\n", b"\r\x1a\n", b"\x1a\r\n",
-              b"\r\n\x1a", b"\r\x1a\x1a\n", b""]
+              b"\r\n\x1a", b"\r\x1a\x1a\n", b"", b"\x1a", b"\x1a\x1a", b"\x1a\r", b"\n\x1a\x1a",
+              b"\x1a\n\x1a"]
+# What may stand at the start of a line: a byte order mark (as where files
+# saved by a Windows editor were joined), Ctrl-Z bytes before or after it, or
+# two marks, of which the second is text.
+LINE_STARTS = [b"\xef\xbb\xbf", b"\xef\xbb\xbf", b"\x1a\xef\xbb\xbf", b"\xef\xbb\xbf\x1a",
+               b"\xef\xbb\xbf\x1a\x1a", b"\x1a\x1a", b"\xef\xbb\xbf\xef\xbb\xbf", b"\xef\xbb",
+               b"\xef\x1a\xbb\xbf", b"\xbb\xbf"]
 # Those of a conversion file: an empty line there is a bad line, which the
 # bad lines of Generator.table bring often enough.
-OTHER_TABLE_ENDS = [b"\r\n", b"\n", b"\r", b"\r\x1a\n", b"\x1a\r\n", b"\r\n\x1a", b"\r\x1a\x1a\n"]
+OTHER_TABLE_ENDS = [b"\r\n", b"\n", b"\r", b"\r\x1a\n", b"\x1a\r\n", b"\r\n\x1a", b"\r\x1a\x1a\n",
+                    b"\x1a", b"\n\x1a"]
 # With --plain: no lone LF, no Ctrl-Z, no empty end (it would join two tag
 # lines, and the quotes of the second would stand in the first one's value),
 # and no empty line in a conversion file.
@@ -90,7 +122,10 @@ class Generator:
         self.names = usable(NAMES)
         self.event_tokens = usable(EVENT_TOKENS)
         self.white_tokens = usable(WHITE_TOKENS)
-        self.odd_bytes = [b for b in usable(ODD_BYTES) if not (plain and b in (b"\n", b"\x1a"))]
+        # A line end or Ctrl-Z inside a value would cut its tag line in two.
+        self.odd_bytes = [b for b in usable(ODD_BYTES)
+                          if not (plain and b in (b"\n", b"\r", b"\x1a"))]
+        self.line_starts = 0.0
 
     def value(self, tokens):
         rng = self.rng
@@ -114,21 +149,23 @@ class Generator:
         tokens = self.white_tokens if prefix.startswith(b"[White") else self.event_tokens
         value = self.value(tokens)
         shape = rng.random()
-        if shape < 0.7 or (self.plain and shape < 0.85):
+        if self.plain or shape < 0.55:
             line = prefix + b'"' + value + b'"]'
-        elif shape < 0.8:
-            line = prefix + b'"' + value + b'"]' + rng.choice(TAIL_BLANKS)
-        elif shape < 0.85:
-            # Not blanks alone after the tail, or no "] before the blanks,
-            # or a second "] that the blanks follow.
-            line = prefix + b'"' + value + rng.choice(
-                [b'"] x', b'"]" ', b'"]\t"', b'"] "]  ', b'"]"]\t', b"] "])
-        elif shape < 0.89:
-            line = prefix + value + b"]"
-        elif shape < 0.93:
-            line = prefix + b'"' + value
-        elif shape < 0.95:
-            line = prefix + b'"' + value + b'"]' + (b"" if self.plain else b"\x1a ")
+        elif shape < 0.9:
+            # A tag line or none: the parts drawn one by one, now and then
+            # without the opening quote.
+            opening = b'"' if rng.random() < 0.9 else b""
+            line = (prefix + rng.choice(HEAD_GAPS) + opening + value + rng.choice(CLOSINGS) +
+                    rng.choice(TAILS))
+        elif shape < 0.94:
+            line = rng.choice(FIXED_LINES)
+            if prefix.startswith(b"[White"):
+                line = line.replace(b"[Event", b"[White", 1)
+        elif shape < 0.97:
+            # Ctrl-Z bytes inside the line, alone or in a run.
+            line = prefix + b'"' + value + b'"]'
+            cut = rng.randint(0, len(line))
+            line = line[:cut] + b"\x1a" * rng.choice([1, 1, 2, 3]) + line[cut:]
         else:
             line = b"1.e4 " + value + b" *"
         if rng.random() < 0.002:
@@ -139,6 +176,8 @@ class Generator:
                 line = line.replace(b'"', b'"' + long_run, 1) if b'"' in line else line + long_run
             else:
                 line += long_run
+        if not self.plain and rng.random() < self.line_starts:
+            line = rng.choice(LINE_STARTS) + line
         return line
 
     def ends(self, others, plain_ends):
@@ -150,17 +189,18 @@ class Generator:
         mix = rng.choice([0.0, 0.05, 0.2, 0.5, 1.0])
         return lambda: rng.choice(others) if rng.random() < mix else main
 
-    def with_ctrl_z_and_bom(self, data):
-        """Ctrl-Z bytes in mid-file and at the end, a byte order mark at the
-        start (or one that is none: cut, late, or after another)."""
+    def with_ctrl_z_and_bom(self, data, runs=(0, 0, 0, 1, 2, 5)):
+        """Ctrl-Z bytes and runs of them in mid-file and at the end, a byte
+        order mark at the start (with Ctrl-Z bytes before or after it, or one
+        that is none: cut, split, late, or after another), or anywhere."""
         rng = self.rng
         if self.plain:
             if rng.random() < 0.05:
                 data += b"\x1a" * rng.randint(1, 3)
             return data
-        for _ in range(rng.choice([0, 0, 0, 1, 2, 5])):
+        for _ in range(rng.choice(runs)):
             cut = rng.randint(0, len(data))
-            data = data[:cut] + b"\x1a" + data[cut:]
+            data = data[:cut] + b"\x1a" * rng.choice([1, 1, 1, 2, 4]) + data[cut:]
         if rng.random() < 0.1:
             data += b"\x1a" * rng.randint(1, 3)
         kind = rng.random()
@@ -168,7 +208,8 @@ class Generator:
             data = model.BOM + data
         elif kind < 0.17:
             data = rng.choice([b"\x1a" + model.BOM, b"\xef\x1a\xbb\xbf", model.BOM + model.BOM,
-                               b"\xef\xbb", model.BOM[1:], b" " + model.BOM]) + data
+                               b"\xef\xbb", model.BOM[1:], b" " + model.BOM, model.BOM + b"\x1a",
+                               b"\x1a\x1a" + model.BOM + b"\x1a"]) + data
         elif kind < 0.19:
             cut = rng.randint(0, len(data))
             data = data[:cut] + model.BOM + data[cut:]
@@ -180,6 +221,9 @@ class Generator:
         if rng.random() < 0.03:
             lines = rng.choice([999, 1000, 2001])
         end = self.ends(OTHER_ENDS, PLAIN_ENDS)
+        # Most files have no mark at a line's start, some have one here and
+        # there, some at many lines.
+        self.line_starts = rng.choice([0.0, 0.0, 0.02, 0.1, 0.5])
         data = b"".join(self.line() + end() for _ in range(lines))
         return self.with_ctrl_z_and_bom(data)
 
@@ -210,8 +254,16 @@ class Generator:
                     lines.append(self.entry() + b" /* a remark")
                 else:
                     lines.append(self.entry())
+            if not self.plain and rng.random() < 0.1:
+                for at in range(len(lines)):
+                    if rng.random() < 0.3:
+                        lines[at] = rng.choice(LINE_STARTS[:6]) + lines[at]
         end = self.ends(OTHER_TABLE_ENDS, PLAIN_TABLE_ENDS)
-        return self.with_ctrl_z_and_bom(b"".join(line + end() for line in lines))
+        # A Ctrl-Z run inside an entry ends its line, and the rest of it is
+        # mostly a bad line: fewer runs than in a database, so that most runs
+        # get as far as the database.
+        return self.with_ctrl_z_and_bom(b"".join(line + end() for line in lines),
+                                        (0,) * 9 + (1,))
 
     def files(self, program):
         """(database or None, evfix.txt or None, names that cannot be
@@ -272,27 +324,72 @@ def without_title(console):
 
 
 def invalid_values(program, database, new_pgn):
-    """Problems with the rewritten tag lines of the new.pgn of a completed
-    run: each must be the rebuilt line, its value a valid PGN string, and
-    then only blanks."""
+    """Problems with the lines that begin with the tag prefix in the new.pgn
+    of a completed run: a tag line must come out as the head, a valid PGN
+    string between quotes, `"]`, and its tail unchanged; any other such line
+    unchanged; either with its line's byte order mark in front."""
     if new_pgn is None:
         return ["no new.pgn"]
     prefix = b"[White " if program == "whfix" else b"[Event "
-    bom, lines = model.read_database(database)
-    if not new_pgn.startswith(bom):
+    file_mark, lines = model.read_database(database)
+    if not new_pgn.startswith(file_mark):
         return ["new.pgn does not begin with the byte order mark of the input"]
-    written = new_pgn[len(bom):].split(b"\r\n")[:-1]
+    written = new_pgn[len(file_mark):].split(b"\r\n")[:-1]
     if len(written) != len(lines):
         return ["new.pgn holds %d lines, the input %d" % (len(written), len(lines))]
     problems = []
-    for line, out in zip(lines, written):
+    for (mark, line), out in zip(lines, written):
         if not line.startswith(prefix):
             continue
-        rebuilt = out.rstrip(model.BLANKS)
-        value = rebuilt[rebuilt.find(b'"') + 1:-2]
-        if not rebuilt.endswith(b'"]') or not model.is_valid_pgn_string(value):
+        if not out.startswith(mark):
+            problems.append("the line's byte order mark is lost: %r" % out[:200])
+            continue
+        out = out[len(mark):]
+        shape = model.tag_shape(line, len(prefix))
+        if shape is None:
+            if out != line:
+                problems.append("a line that is no tag line was changed: %r" % out[:200])
+            continue
+        open_quote, _, tail_start = shape
+        tail = line[tail_start:]
+        rebuilt = out[:len(out) - len(tail)]
+        if not out.endswith(tail) or not out.startswith(line[:open_quote + 1]):
+            problems.append("head or tail not kept: %r" % out[:200])
+        elif not rebuilt.endswith(b'"]') or not model.is_valid_pgn_string(rebuilt[open_quote + 1:-2]):
             problems.append("not a valid PGN string: %r" % out[:200])
     return problems[:3]
+
+
+def command_line_problems(program, path, workdir):
+    """Runs the program without an argument and with each argument that
+    touches no file: the exit status must be the model's, the usage the same
+    for all that show it, the title line alone its first line, and no file
+    may be made."""
+    for name in ("in.pgn", "new.pgn", "troubles.txt", "evfix.txt"):
+        remove(os.path.join(workdir, name))
+    problems = []
+    shown = {}
+    for argument in (None, "--help", "-h", "/?", "--version"):
+        args = [path] if argument is None else [path, argument]
+        done = subprocess.run(args, cwd=workdir, stdout=subprocess.PIPE,
+                              stdin=subprocess.DEVNULL, timeout=60)
+        kind, want_status = model.command_line(argument)
+        if done.returncode != want_status:
+            problems.append("%s %s: exit status %d, model %d" % (program, argument, done.returncode,
+                                                                  want_status))
+        shown.setdefault(kind, set()).add(done.stdout)
+        if os.listdir(workdir):
+            problems.append("%s %s made %s" % (program, argument, ", ".join(os.listdir(workdir))))
+            for name in os.listdir(workdir):
+                remove(os.path.join(workdir, name))
+    if len(shown["usage"]) != 1 or len(shown["title"]) != 1:
+        problems.append("%s shows different texts for one request: %r" % (program, shown))
+        return problems
+    usage, title = shown["usage"].pop(), shown["title"].pop()
+    first, _, rest = usage.partition(b"\r\n")
+    if not first or not rest or title != first + b"\r\n":
+        problems.append("%s: %r is not the title line of the usage %r" % (program, title, usage))
+    return problems
 
 
 def main():
@@ -304,10 +401,18 @@ def main():
     parser.add_argument("cases", nargs="?", type=int, default=1000)
     parser.add_argument("seed", nargs="?", type=int, default=20261212)
     args = parser.parse_args()
+    # The programs run in a folder of their own.
+    args.whfix, args.evfix = os.path.abspath(args.whfix), os.path.abspath(args.evfix)
     seed = args.seed
     generate = Generator(random.Random(seed), args.plain)
     passed = failed = 0
     with tempfile.TemporaryDirectory() as workdir:
+        for program, path in (("whfix", args.whfix), ("evfix", args.evfix)):
+            problems = command_line_problems(program, path, workdir)
+            for problem in problems:
+                print("command line: " + problem)
+            failed += 1 if problems else 0
+            passed += 0 if problems else 1
         for case in range(args.cases):
             program = "whfix" if case % 2 == 0 else "evfix"
             database, table, blocked = generate.files(program)

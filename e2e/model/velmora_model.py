@@ -12,48 +12,88 @@ BLANKS = bytes(range(33))  # codes 0 to 32
 
 # ---- reading files ----
 
-def without_ctrl_z(data: bytes) -> bytes:
-    """A file is read as if it held no Ctrl-Z bytes, wherever they stand."""
-    return data.replace(bytes([CTRL_Z]), b"")
-
-
-def split_lines(text: bytes):
-    """CR LF, a lone CR and a lone LF each end a line; an LF right after a CR
-    belongs to that line end. A last line without a line end is still a line;
-    nothing after the last line end is no line."""
+def read_lines(data: bytes, take_mark: bool):
+    """(file_mark, lines) of a file, each line (mark, text). CR LF, a lone CR
+    and a lone LF each end a line; an LF right after a CR belongs to that
+    line end. A run of Ctrl-Z bytes with a byte other than CR and LF on each
+    side ends the line; every other Ctrl-Z byte is left out (so CR, Ctrl-Z,
+    LF is one line end). A byte order mark that begins a line is that line's
+    mark and counts as no byte: Ctrl-Z bytes right after it are left out, and
+    a run right before it ends the line by the byte before the run alone.
+    With `take_mark`, the one that begins the file is the file's mark instead
+    (and that line then has none). A line holds at most one mark; a second
+    one right after it is text. A last line without a line end is still a
+    line, even one of a mark alone; nothing after the last line end, and a
+    file's mark alone, are no line."""
+    n = len(data)
+    file_start = data_start(data)
     lines = []
-    start = i = 0
-    while i < len(text):
-        if text[i] == CR and i + 1 < len(text) and text[i + 1] == LF:
-            lines.append(text[start:i])
-            i += 2
-            start = i
-        elif text[i] in (CR, LF):
-            lines.append(text[start:i])
+    file_mark = b""
+    mark, text = b"", bytearray()
+    # Nothing but a mark of this line stands before: the line's start.
+    at_start = True
+    may_mark = True
+    i = 0
+    while i < n:
+        c = data[i]
+        if c == CTRL_Z:
+            j = i
+            while j < n and data[j] == CTRL_Z:
+                j += 1
+            # The byte before is no CR or LF when the line has a byte of its
+            # own already; the one after needs to be there and be neither.
+            if not at_start and j < n and data[j] not in (CR, LF):
+                lines.append((mark, bytes(text)))
+                mark, text, at_start, may_mark = b"", bytearray(), True, True
+            i = j
+        elif at_start and may_mark and data[i:i + 3] == BOM:
+            if take_mark and i == file_start:
+                file_mark = BOM
+            else:
+                mark = BOM
+            may_mark = False
+            i += 3
+        elif c in (CR, LF):
+            lines.append((mark, bytes(text)))
+            mark, text, at_start, may_mark = b"", bytearray(), True, True
             i += 1
-            start = i
+            if c == CR:
+                j = i
+                while j < n and data[j] == CTRL_Z:
+                    j += 1
+                if j < n and data[j] == LF:
+                    i = j + 1
         else:
+            text.append(c)
+            at_start = False
             i += 1
-    if start < len(text):
-        lines.append(text[start:])
-    return lines
+    if mark or text:
+        lines.append((mark, bytes(text)))
+    return file_mark, lines
+
+
+def data_start(data: bytes) -> int:
+    """Where the file's first byte other than Ctrl-Z stands: Ctrl-Z bytes at
+    the file's start are left out, so a mark right after them begins it."""
+    i = 0
+    while i < len(data) and data[i] == CTRL_Z:
+        i += 1
+    return i
 
 
 def read_database(data: bytes):
-    """(bom, lines) of a database: a byte order mark at the very start of the
-    file (Ctrl-Z bytes taken out) is kept apart, to be copied to new.pgn as it
-    is, and the lines are those after it."""
-    text = without_ctrl_z(data)
-    bom = BOM if text.startswith(BOM) else b""
-    return bom, split_lines(text[len(bom):])
+    """(file_mark, lines) of a database: a byte order mark at the very start
+    of the file is copied to new.pgn as it is; every line is (mark, text),
+    the mark written back in front of the line and the line judged after
+    it."""
+    return read_lines(data, take_mark=True)
 
 
 def read_table_lines(data: bytes):
-    """Lines of evfix.txt: a byte order mark at its very start is left out."""
-    text = without_ctrl_z(data)
-    if text.startswith(BOM):
-        text = text[len(BOM):]
-    return split_lines(text)
+    """Lines of evfix.txt: byte order marks at the start of the file and of
+    any line are left out."""
+    _, lines = read_lines(data, take_mark=True)
+    return [text for _, text in lines]
 
 
 # ---- characters ----
@@ -156,25 +196,30 @@ def trim(b: bytes) -> bytes:
     return b[s:e]
 
 
-def set_aside_blanks(line: bytes):
-    """(the line to take apart, the blanks written back after the rebuilt
-    line): blanks at the end of a tag line are set aside when what stands
-    before them ends in "]; any other line is taken apart whole."""
-    body = line.rstrip(BLANKS)
-    if body != line and body.endswith(b'"]'):
-        return body, line[len(body):]
-    return line, b""
-
-
-def split_tag(line: bytes):
-    """(head, value): the head is what stands before the first quote, the
-    value runs from after it to two bytes before the end of the line."""
-    q = line.find(b'"') + 1  # 1-based, 0 when absent
-    n = len(line)
-    length = n - q - 2
-    value = line[q:q + length] if length > 0 else b""
-    head = line[:q - 1] if q > 1 else b""
-    return head, value
+def tag_shape(line: bytes, prefix_length: int):
+    """(open_quote, close_quote, tail_start) of a tag line, or None when the
+    line, which begins with a tag prefix, is none. Only blanks may stand
+    between the prefix and the first quote; the closing quote is the first
+    quote after it, outside an escape pair (a backslash and the byte after
+    it, read from the opening quote on), that `]` follows with only blanks
+    between. The tail begins after that `]`."""
+    open_quote = line.find(b'"')
+    if open_quote < 0 or trim(line[prefix_length:open_quote]) != b"":
+        return None
+    i = open_quote + 1
+    while i < len(line):
+        if line[i] == BACKSLASH:
+            i += 2
+        elif line[i] == QUOTE:
+            j = i + 1
+            while j < len(line) and line[j] <= 32:
+                j += 1
+            if j < len(line) and line[j] == ord("]"):
+                return open_quote, i, j + 1
+            i += 1
+        else:
+            i += 1
+    return None
 
 
 def words(value: bytes):
@@ -205,8 +250,7 @@ def initials_start(word: bytes) -> int:
     return k
 
 
-def rewrite_white(line: bytes) -> bytes:
-    head, value = split_tag(line)
+def rewrite_white(head: bytes, value: bytes) -> bytes:
     ws = words(value)
     surnames, initials = b"", b""
     if ws:
@@ -247,8 +291,7 @@ def pos(word: bytes, marker: bytes) -> int:
     return word.find(marker) + 1
 
 
-def rewrite_event(line: bytes, entries, troubles: list, counts: dict) -> bytes:
-    head, value = split_tag(line)
+def rewrite_event(head: bytes, value: bytes, entries, troubles: list, counts: dict) -> bytes:
     source = suffix = award = remarks = b""
     for word in words(value):
         w = trim(word)
@@ -292,6 +335,21 @@ def crlf(lines) -> bytes:
     return b"".join(l + b"\r\n" for l in lines)
 
 
+def command_line(argument):
+    """What a run with no argument (None) or with one of the arguments that
+    touch no file shows, and its exit status: ("usage", 1) without an
+    argument, for nothing was converted; ("usage", 0) for --help, -h and /?;
+    ("title", 0) for --version, the title line alone. None for any other
+    argument: that names the database."""
+    if argument is None:
+        return "usage", 1
+    if argument in ("--help", "-h", "/?"):
+        return "usage", 0
+    if argument == "--version":
+        return "title", 0
+    return None
+
+
 def run(program: str, database, table=None, blocked=()):
     """What a run with one argument ends with, prints and writes:
     (exit status, console, new.pgn or None, troubles.txt or None).
@@ -324,22 +382,30 @@ def run(program: str, database, table=None, blocked=()):
     if program == "evfix" and "troubles.txt" in blocked:
         # new.pgn is created already and is left behind empty.
         return stop(b"Cannot create troubles.txt.", b"")
-    bom, lines = read_database(database)
+    file_mark, lines = read_database(database)
     troubles, counts, out = [], {"unknown": 0, "long": 0}, []
     count = 0
-    for line in lines:
+    for mark, line in lines:
         if line.startswith(prefix):
             count += 1
             if count % 1000 == 0:
                 console.append(str(count).encode())
-            body, blanks = set_aside_blanks(line)
-            if program == "whfix":
-                line = rewrite_white(body) + blanks
+            shape = tag_shape(line, len(prefix))
+            if shape is None:
+                if program == "evfix":
+                    counts["unknown"] += 1
+                    troubles.append(b"not a tag: " + line)
             else:
-                line = rewrite_event(body, entries, troubles, counts) + blanks
-        out.append(line)
+                open_quote, close_quote, tail_start = shape
+                head, value = line[:open_quote], line[open_quote + 1:close_quote]
+                if program == "whfix":
+                    rebuilt = rewrite_white(head, value)
+                else:
+                    rebuilt = rewrite_event(head, value, entries, troubles, counts)
+                line = rebuilt + line[tail_start:]
+        out.append(mark + line)
     console.append(b"Database converted " + str(count).encode() + b" studies.")
-    new_pgn = bom + crlf(out)
+    new_pgn = file_mark + crlf(out)
     if program == "evfix":
         console.append(b"Not converted sources: " + str(counts["unknown"]).encode())
         console.append(b"Long sources: " + str(counts["long"]).encode())

@@ -1,10 +1,15 @@
 // event_rewrite_fuzz.cpp: RewriteEventLine with a small table built from the
-// input. The lookup must equal a plain scan in file order, the words must be
-// sorted as the rules say, the new value must follow the fixed order and be
-// written as a valid PGN string, and the problem lines and counts must match.
+// input, on Event lines taken as the driver takes them. The lookup must equal
+// a plain scan in file order; a line of the tag shape must have its value's
+// words sorted as the rules say, the new value in the fixed order written as
+// a valid PGN string, and what followed its `]` written back unchanged; any
+// other line must be found no tag line and listed whole; the problem lines
+// and counts must match.
 //
-// Input: table lines separated by LF, then a 0xFF byte, then the Event line.
-// A table line is an abbreviation, a space and a full name.
+// Input: table lines separated by LF, then a 0xFF byte, then the Event line:
+// after a 0xFE byte, what follows "[Event " in it; otherwise its value, put
+// between `[Event "` and `"]`. A table line is an abbreviation, a space and a
+// full name.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +18,7 @@
 
 #include "core/io/io_status.h"
 #include "core/text/pgn_string.h"
+#include "core/text/tag_line.h"
 #include "evfix/conversion_table.h"
 #include "evfix/event_rewrite.h"
 #include "fuzz_support.h"
@@ -65,7 +71,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t cut = input.find('\xff');
   if (cut == std::string::npos) return 0;
   const std::string tableText = input.substr(0, cut);
-  const std::string value = input.substr(cut + 1);
+  const std::string rest = input.substr(cut + 1);
+  const std::string original =
+      !rest.empty() && rest[0] == '\xfe' ? "[Event " + rest.substr(1) : "[Event \"" + rest + "\"]";
+  const ReferenceShape shapeByRule = ReferenceTagShape(original, 7);
+  const std::string value =
+      shapeByRule.found ? original.substr(shapeByRule.openQuote + 1,
+                                          shapeByRule.closeQuote - shapeByRule.openQuote - 1)
+                        : std::string();
 
   ConversionTable table;
   std::vector<std::string> abbreviations;
@@ -90,7 +103,6 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   }
   for (const std::string& probe : probes) FUZZ_CHECK(table.Find(probe) == ScanFor(table, probe));
 
-  const std::string original = "[Event \"" + value + "\"]";
   const std::string problemPath = ScratchFile("troubles.txt");
   // The log and the working strings last from one input to the next, as
   // they last a whole run in the program; the log's counts grow with every
@@ -103,8 +115,31 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::int64_t unknownBefore = problemLog.UnknownCount();
   const std::int64_t longBefore = problemLog.LongCount();
 
+  // As the driver does it: a line that is no tag line is listed whole and
+  // counted with the unconverted sources, and left as it is.
+  TagShape shape;
+  const bool found = FindTagShape(original, 7, shape);
+  FUZZ_CHECK(found == shapeByRule.found);
+  if (!found) {
+    FUZZ_CHECK(problemLog.NotATag(original));
+    problemLog.Close();
+    FUZZ_CHECK(status.TakeIoError() == 0);
+    FUZZ_CHECK(problemLog.UnknownCount() - unknownBefore == 1);
+    FUZZ_CHECK(problemLog.LongCount() == longBefore);
+    FUZZ_CHECK(ReadBytes(problemPath) == "not a tag: " + original + "\r\n");
+    return 0;
+  }
+  FUZZ_CHECK(shape.openQuote == shapeByRule.openQuote);
+  FUZZ_CHECK(shape.closeQuote == shapeByRule.closeQuote);
+  FUZZ_CHECK(shape.tailStart == shapeByRule.tailStart);
+
+  // A tag line: what follows its `]` set aside, the rest rewritten, and the
+  // tail written back after it.
   std::string line = original;
+  std::string tail;
+  SetTailAside(line, shape, tail);
   RewriteEventLine(line, table, problemLog, work);
+  line += tail;
   problemLog.Close();
   FUZZ_CHECK(status.TakeIoError() == 0);
 
@@ -116,13 +151,15 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string newValue = fullName + parts.suffix;
   if (!parts.award.empty()) newValue += " " + parts.award;
   if (!parts.remarks.empty()) newValue += " " + parts.remarks;
-  const std::string wantLine = "[Event \"" + ReferencePgnString(newValue) + "\"]";
-  FUZZ_CHECK(line == wantLine);
-  const ReferenceSplit written = SplitByRule(line);
+  const std::string wantLine =
+      original.substr(0, shapeByRule.openQuote) + "\"" + ReferencePgnString(newValue) + "\"]";
+  FUZZ_CHECK(line == wantLine + original.substr(shapeByRule.tailStart));
+  const ReferenceSplit written = SplitByRule(wantLine);
   FUZZ_CHECK(IsPgnStringByRule(written.value));
   FUZZ_CHECK(IsPgnString(written.value));
 
-  // The long-line check counts the line as written, escapes included.
+  // The long-line check counts the rebuilt line as written, escapes
+  // included, without its tail.
   std::string problems;
   if (!converted) problems += "unknown: " + parts.source + "\r\n";
   if (wantLine.size() > 50) problems += "to long: " + wantLine + "\r\n";

@@ -130,13 +130,42 @@ inline std::string ReferencePgnString(std::string_view value) {
   return out;
 }
 
-// The blanks (bytes 0 to 32) that end `line` when what stands before them
-// ends in `"]`; otherwise none.
-inline std::string ReferenceBlanksAfterTail(std::string_view line) {
-  std::size_t end = line.size();
-  while (end > 0 && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
-  if (end < 2 || line.substr(end - 2, 2) != "\"]") return {};
-  return std::string(line.substr(end));
+// Where the parts of a tag line lie by the rule, written out plainly: the
+// first quote with only blanks between it and the prefix, then the first
+// quote after it that is outside an escape pair (a backslash and the byte
+// after it, paired from the opening quote on) and that a `]` follows with
+// only blanks between; the tail begins after that `]`. `found` is false for
+// a line that begins with the prefix and is no tag line.
+struct ReferenceShape {
+  bool found = false;
+  std::size_t openQuote = 0;
+  std::size_t closeQuote = 0;
+  std::size_t tailStart = 0;
+};
+inline ReferenceShape ReferenceTagShape(std::string_view line, std::size_t prefixLength) {
+  ReferenceShape shape;
+  const std::size_t open = line.find('"');
+  if (open == std::string_view::npos || open < prefixLength) return shape;
+  for (std::size_t i = prefixLength; i < open; ++i) {
+    if (static_cast<unsigned char>(line[i]) > 32) return shape;
+  }
+  for (std::size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;  // the byte after it belongs to the pair
+      continue;
+    }
+    if (line[i] != '"') continue;
+    std::size_t j = i + 1;
+    while (j < line.size() && static_cast<unsigned char>(line[j]) <= 32) ++j;
+    if (j < line.size() && line[j] == ']') {
+      shape.found = true;
+      shape.openQuote = open;
+      shape.closeQuote = i;
+      shape.tailStart = j + 1;
+      return shape;
+    }
+  }
+  return shape;
 }
 
 // The code point of the `n`-byte UTF-8 sequence at `bytes` (2 to 4 bytes),

@@ -1,7 +1,10 @@
 // tag_line_fuzz.cpp: SplitTagLine, NextWord, TrimBlanks, RebuildTagLine,
-// the tag line's tail and the PGN string checks on arbitrary lines, against the
-// positional and string rules written out plainly. Every rebuilt value, taken
-// from the rebuilt line by position, must be a valid PGN string.
+// FindTagShape, SetTailAside and the PGN string checks on arbitrary lines,
+// against the shape, positional and string rules written out plainly. Every
+// rebuilt value, taken from the rebuilt line by position, must be a valid PGN
+// string; a tag line rewritten as the driver does it must keep its head and
+// its tail and be a tag line again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -80,24 +83,51 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   RebuildTagLine(twice, written.value);
   FUZZ_CHECK(twice == rebuilt);
 
-  // The blanks after a tail: set aside, the line rebuilt without them and
-  // written back after it, as the driver does; the line then ends in them.
-  const std::string blanks = ReferenceBlanksAfterTail(original);
-  // Whatever stands before the first quote is taken for the prefix.
+  // The tag line's shape. Up to a tag prefix's length of what stands before
+  // the first quote is taken for the prefix, so that the prefix never holds
+  // a quote.
+  const std::size_t prefixLength =
+      std::min<std::size_t>(7, quote == std::string::npos ? original.size() : quote);
   TagShape shape;
-  if (!blanks.empty() && quote != std::string::npos && FindTagShape(original, quote, shape) &&
-      shape.tailStart == original.size() - blanks.size()) {
-    std::string kept = original;
-    std::string tail;
-    SetTailAside(kept, shape, tail);
-    FUZZ_CHECK(tail == blanks);
-    const ReferenceSplit bareSplit = SplitByRule(kept);
-    WordCursor keptCursor;
-    SplitTagLine(kept, keptCursor);
-    RebuildTagLine(kept, std::string_view(keptCursor.text).substr(keptCursor.start));
-    kept += tail;
-    FUZZ_CHECK(kept ==
-               bareSplit.head + "\"" + ReferencePgnString(bareSplit.value) + "\"]" + blanks);
+  const bool found = FindTagShape(original, prefixLength, shape);
+  const ReferenceShape want = ReferenceTagShape(original, prefixLength);
+  FUZZ_CHECK(found == want.found);
+  if (!found) return 0;
+  FUZZ_CHECK(shape.openQuote == want.openQuote);
+  FUZZ_CHECK(shape.closeQuote == want.closeQuote);
+  FUZZ_CHECK(shape.tailStart == want.tailStart);
+
+  // As the driver does it: the tail set aside, the line cut to
+  // `head"value"]`, taken apart by position, rebuilt, and the tail written
+  // back after it unchanged.
+  const std::string head = original.substr(0, want.openQuote);
+  const std::string value =
+      original.substr(want.openQuote + 1, want.closeQuote - want.openQuote - 1);
+  const std::string tailByRule = original.substr(want.tailStart);
+  std::string cut = original;
+  std::string tail = "left over from an earlier line";
+  SetTailAside(cut, shape, tail);
+  FUZZ_CHECK(cut == head + "\"" + value + "\"]");
+  FUZZ_CHECK(tail == tailByRule);
+  WordCursor shapeCursor;
+  SplitTagLine(cut, shapeCursor);
+  FUZZ_CHECK(cut == head);
+  FUZZ_CHECK(shapeCursor.text.substr(shapeCursor.start) == value);
+  RebuildTagLine(cut, value);
+  const std::string rewritten = cut + tail;
+  FUZZ_CHECK(rewritten == head + "\"" + ReferencePgnString(value) + "\"]" + tailByRule);
+
+  // What was written is a tag line again, with the same head and tail: its
+  // value, a valid PGN string, ends at the quote before the new `]`.
+  TagShape reread;
+  FUZZ_CHECK(FindTagShape(rewritten, prefixLength, reread));
+  FUZZ_CHECK(reread.openQuote == want.openQuote);
+  FUZZ_CHECK(reread.closeQuote == cut.size() - 2);
+  FUZZ_CHECK(reread.tailStart == cut.size());
+  // A value that is a valid PGN string, its `]` right after the closing
+  // quote, comes back byte for byte.
+  if (IsPgnStringByRule(value) && want.tailStart == want.closeQuote + 2) {
+    FUZZ_CHECK(rewritten == original);
   }
   return 0;
 }

@@ -1,13 +1,17 @@
 // white_rewrite_fuzz.cpp: RewriteWhiteLine on arbitrary lines, against the
 // regrouping rules written out plainly. The value written, taken from the
 // line by position, must be a valid PGN string; a value that is valid UTF-8
-// must come out valid UTF-8.
+// must come out valid UTF-8. The input is also taken for what follows
+// "[White " in a line, as the driver takes it: a tag line is rewritten with
+// what followed its `]` written back unchanged, and any other line is found
+// no tag line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/text/pgn_string.h"
+#include "core/text/tag_line.h"
 #include "fuzz_support.h"
 #include "whfix/white_rewrite.h"
 
@@ -70,6 +74,26 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string again = "[White \"" + pgnValue + "\"]";
     RewriteWhiteLine(again, work);
     FUZZ_CHECK(again == "[White \"" + pgnValue + "\"]");
+  }
+
+  // The input after the prefix, as the driver takes such a line.
+  const std::string whole = "[White " + original;
+  const ReferenceShape byRule = ReferenceTagShape(whole, 7);
+  TagShape shape;
+  FUZZ_CHECK(FindTagShape(whole, 7, shape) == byRule.found);
+  if (byRule.found) {
+    FUZZ_CHECK(shape.openQuote == byRule.openQuote);
+    FUZZ_CHECK(shape.closeQuote == byRule.closeQuote);
+    FUZZ_CHECK(shape.tailStart == byRule.tailStart);
+    std::string cut = whole;
+    std::string tail;
+    SetTailAside(cut, shape, tail);
+    RewriteWhiteLine(cut, work);
+    const std::string tagValue =
+        whole.substr(byRule.openQuote + 1, byRule.closeQuote - byRule.openQuote - 1);
+    FUZZ_CHECK(cut + tail == whole.substr(0, byRule.openQuote) + "\"" +
+                                 ReferencePgnString(ReferenceValue(tagValue)) + "\"]" +
+                                 whole.substr(byRule.tailStart));
   }
   return 0;
 }

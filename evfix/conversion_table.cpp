@@ -95,11 +95,15 @@ void ConversionTable::Prefetch(std::string_view source) const {
 
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
   // Notepad saves UTF-8 with a byte order mark; it is no part of the first entry.
-  (void)reader.TakeByteOrderMark();
+  // So does one at the start of a later line, where two such files were
+  // joined; a second mark right after the file's own is text.
+  bool markTaken = reader.TakeByteOrderMark();
   std::string line;
   std::int32_t lineNumber = 1;  // comment lines are not counted
   while (!reader.AtEnd()) {
     reader.ReadLine(line);
+    if (!markTaken && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    markTaken = false;
     if (line.find("/*") != std::string::npos) continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space >= kEntryFieldSeparator) {

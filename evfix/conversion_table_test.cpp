@@ -165,12 +165,25 @@ TEST(ReadConversionLines, LineKindsAndFields) {
        ConversionLoad::kLoaded,
        0,
        {{"XY", std::string(149, 'n') + "\xe9"}}},
-      {"Ctrl-Z bytes are left out",
-       "XY Na\x1ame\r\n\x1a"
+      {"Ctrl-Z bytes after line ends are left out",
+       "XY Name\r\n\x1a"
        "AB Other\r\n\x1a",
        ConversionLoad::kLoaded,
        0,
        {{"XY", "Name"}, {"AB", "Other"}}},
+      {"a Ctrl-Z run inside a line ends it",
+       "XY Na\x1a\x1a"
+       "AB Other\x1a\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", "Na"}, {"AB", "Other"}}},
+      {"a byte order mark at a later line's start is left out",
+       "XY Name\r\n\xEF\xBB\xBF"
+       "AB Other\x1a\xEF\xBB\xBF\x1a"
+       "CD Third\r\n",
+       ConversionLoad::kLoaded,
+       0,
+       {{"XY", "Name"}, {"AB", "Other"}, {"CD", "Third"}}},
       {"a byte order mark is left out",
        "\xEF\xBB\xBFXY Name\r\n",
        ConversionLoad::kLoaded,

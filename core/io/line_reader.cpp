@@ -17,19 +17,76 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// Takes the Ctrl-Z bytes out of `size` bytes at `bytes`; gives how many are
-// left. A file is read as if it did not hold them.
-std::size_t DropCtrlZ(char* bytes, std::size_t size) {
-  const void* z = std::memchr(bytes, kCtrlZ, size);
-  if (z == nullptr) return size;
-  std::size_t put = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
-  for (std::size_t i = put + 1; i < size; ++i) {
-    if (static_cast<unsigned char>(bytes[i]) != kCtrlZ) bytes[put++] = bytes[i];
-  }
-  return put;
+constexpr bool IsLineEnd(char c) {
+  return c == kCr || c == kLf;
 }
 
 }  // namespace
+
+void LineReader::LineStart::Extend(const char* bytes, std::size_t size) {
+  // Only the last four bytes can hold what matters: a line end after which
+  // fewer than four bytes stand, or a mark that a line end or the line start
+  // before them makes a line's first bytes.
+  const std::size_t look = size < kSeen ? size : kSeen;
+  for (std::size_t i = size; i > size - look; --i) {
+    if (IsLineEnd(bytes[i - 1])) {
+      kept = 0;
+      bytes += i;
+      size -= i;
+      break;
+    }
+  }
+  if (size >= kSeen) {
+    kept = kSeen;
+    return;
+  }
+  for (std::size_t i = 0; i < size && kept < kSeen; ++i) head[kept++] = bytes[i];
+}
+
+bool LineReader::LineStart::HasText() const {
+  // A byte order mark at a line's start counts as no byte.
+  return kept != 0 &&
+         !(kept == kByteOrderMark.size() && std::string_view(head, kept) == kByteOrderMark);
+}
+
+std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
+  char* const bytes = buffer.get();
+  std::size_t put = fill;
+  std::size_t from = at;
+  const std::size_t end = at + size;
+  // A run of Ctrl-Z bytes between two bytes of text ends the line, as where
+  // two DOS files were joined; every other Ctrl-Z byte is left out.
+  const auto keep = [&](std::size_t to) {
+    if (put != from && to > from) std::memmove(bytes + put, bytes + from, to - from);
+    put += to - from;
+  };
+  if (ctrlZAhead) {
+    while (from < end && static_cast<unsigned char>(bytes[from]) == kCtrlZ) ++from;
+    if (from == end) return put;  // the run goes on into the next read
+    ctrlZAhead = false;
+    if (!IsLineEnd(bytes[from])) bytes[put++] = kLf;  // the read left room for it
+  }
+  for (;;) {
+    const void* z = std::memchr(bytes + from, kCtrlZ, end - from);
+    if (z == nullptr) break;
+    const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(z) - bytes);
+    keep(first);
+    std::size_t last = first;
+    while (last < end && static_cast<unsigned char>(bytes[last]) == kCtrlZ) ++last;
+    from = last;
+    LineStart before = lineStart;
+    before.Extend(bytes + fill, put - fill);
+    if (!before.HasText()) continue;
+    if (last == end) {
+      ctrlZAhead = true;  // the byte after the run decides, in the next read
+      break;
+    }
+    if (!IsLineEnd(bytes[last])) bytes[put++] = kLf;
+  }
+  keep(end);
+  lineStart.Extend(bytes + fill, put - fill);
+  return put;
+}
 
 LineReader::~LineReader() {
   if (IsOpen()) (void)platform::CloseFile(file);
@@ -43,14 +100,17 @@ void LineReader::Open(const std::string& path) {
     return;
   }
   if (!buffer) {
-    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kByteOrderMark.size());
+    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kBufferSpare);
   }
   file = handle;
   position = fill = 0;
   lfAhead = kNotSearched;
+  markAhead = kNotSearched;
   ended = false;
   runsOff = false;
   loneLfRuns = false;
+  ctrlZAhead = false;
+  lineStart = {};
 }
 
 bool LineReader::ReadMore(std::size_t room) {
@@ -58,8 +118,11 @@ bool LineReader::ReadMore(std::size_t room) {
     ended = true;
     return false;
   }
+  // After a Ctrl-Z run that may end a line, one byte is left free for its
+  // line end.
+  const std::size_t at = fill + (ctrlZAhead ? 1 : 0);
   std::size_t got = 0;
-  const int code = platform::ReadSome(file, buffer.get() + fill, room, got);
+  const int code = platform::ReadSome(file, buffer.get() + at, room, got);
   if (code != 0) status.RecordIoError(code);
   if (code != 0 || got == 0) {
     ended = true;
@@ -67,13 +130,14 @@ bool LineReader::ReadMore(std::size_t room) {
   }
   // One scan per read finds the Ctrl-Z bytes, so the line searches never
   // meet one.
-  fill += DropCtrlZ(buffer.get() + fill, got);
+  fill = KeepLines(at, got);
   return true;
 }
 
 bool LineReader::Refill() {
   position = fill = 0;
   lfAhead = kNotSearched;
+  markAhead = kNotSearched;
   runsOff = false;
   loneLfRuns = false;
   while (fill == 0) {
@@ -134,6 +198,20 @@ void LineReader::ReadLine(std::string& line) {
   }
 }
 
+std::size_t LineReader::NextMarkedLine(std::size_t from) const {
+  const char* const bytes = buffer.get();
+  // A mark's first byte is rare in text: one search a buffer finds them.
+  for (std::size_t at = from; at < fill;) {
+    const void* e = std::memchr(bytes + at, kByteOrderMark[0], fill - at);
+    if (e == nullptr) break;
+    const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(e) - bytes);
+    // At the buffer's start the byte before is gone: take it for a line start.
+    if (k == 0 || IsLineEnd(bytes[k - 1])) return k;
+    at = k + 1;
+  }
+  return fill;
+}
+
 bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   // A prefix that holds a line end may match across it, which only stops a
   // run early.
@@ -149,8 +227,10 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   // A lone LF goes out as two bytes.
   const bool addsCr = loneLfRuns;
   const std::size_t maxLength = addsCr ? room / 2 : room;
-  const std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
-  if (MayBeginWith(start, prefix)) return {};
+  if (markAhead == kNotSearched || markAhead < start) markAhead = NextMarkedLine(start);
+  std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
+  if (markAhead < limit) limit = markAhead;
+  if (limit == start || MayBeginWith(start, prefix)) return {};
   // The first place where the run must stop: a bare CR (the run ends before
   // its line), the start of a line that begins with the prefix, or, while
   // runs are plain copies, a lone LF (the run ends before its line, which

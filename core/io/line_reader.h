@@ -1,6 +1,7 @@
 // line_reader.h: line text files read over raw system files. CR LF, a lone
-// CR and a lone LF each end a line; Ctrl-Z bytes are left out wherever they
-// stand, and the physical end ends the file. Failures are recorded in the
+// CR and a lone LF each end a line, and so does a run of Ctrl-Z bytes between
+// two bytes of text (where two DOS files were joined); other Ctrl-Z bytes are
+// left out, and the physical end ends the file. Failures are recorded in the
 // run's IoStatus; nothing is thrown.
 #pragma once
 
@@ -70,8 +71,18 @@ class LineReader {
   // behaves as if the file ended there.
   bool Refill();
   // One system read appended to the buffer's bytes, at most `room` bytes;
-  // its Ctrl-Z bytes are taken out. False at the end or on failure.
+  // its Ctrl-Z bytes are taken out or made line ends (KeepLines). False at
+  // the end or on failure.
   bool ReadMore(std::size_t room);
+  // Takes the Ctrl-Z bytes out of the `size` bytes just read at `at` (`fill`
+  // or, after a run that may end a line, one byte past it) and moves the rest
+  // to `fill`: a run with a byte of text on each side becomes an LF, every
+  // other run goes. Gives the new fill.
+  [[nodiscard]] std::size_t KeepLines(std::size_t at, std::size_t size);
+  // The start of the first line from `from` on that begins with a byte order
+  // mark's first byte, or `fill`: plain runs stop before it, so that the
+  // driver judges the line after its mark.
+  [[nodiscard]] std::size_t NextMarkedLine(std::size_t from) const;
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
   // true when the buffer ends before that can be told.
   [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
@@ -80,6 +91,21 @@ class LineReader {
   // buffer holds none.
   [[nodiscard]] std::size_t FindLineEnd(std::size_t from);
 
+  // What this reader has kept of the line it is in, up to four bytes: enough
+  // to tell whether a Ctrl-Z run there has text before it.
+  struct LineStart {
+    static constexpr std::size_t kSeen = 4;
+    std::size_t kept = 0;  // bytes kept since the last line end, at most kSeen
+    char head[kSeen] = {};
+    // The line goes on with `size` more bytes.
+    void Extend(const char* bytes, std::size_t size);
+    // Whether the line holds a byte other than a byte order mark at its start.
+    [[nodiscard]] bool HasText() const;
+  };
+  // Past bufferSize: room for the byte order mark's test and for the line
+  // end of a Ctrl-Z run met at a read's end.
+  static constexpr std::size_t kBufferSpare = kByteOrderMark.size() + 1;
+
   IoStatus& status;
   std::size_t bufferSize;
   FileHandle file = kNoFile;
@@ -87,8 +113,13 @@ class LineReader {
   std::size_t position = 0;
   std::size_t fill = 0;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
-  std::size_t lfAhead = kNotSearched;  // the next LF at or after the last search, or `fill`
-  bool ended = false;                  // the physical end or a failed read was met
+  std::size_t lfAhead = kNotSearched;    // the next LF at or after the last search, or `fill`
+  std::size_t markAhead = kNotSearched;  // NextMarkedLine at the last search
+  LineStart lineStart;                   // of the line the last kept byte is in
+  // The last read ended in a Ctrl-Z run with text before it: the next byte
+  // read tells whether it ends the line.
+  bool ctrlZAhead = false;
+  bool ended = false;  // the physical end or a failed read was met
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost
   // more than it saves. No more runs until the next refill.

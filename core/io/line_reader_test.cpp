@@ -78,7 +78,8 @@ TEST(LineReader, SplitsBytesIntoLines) {
       {"a\nb\r\r\nc", {"a", "b", "", "c"}, "a\r\nb\r\n\r\nc\r\n"},
       {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
       {nulTab + "\n" + nulTab, {nulTab, nulTab}, nulTab + "\r\n" + nulTab + "\r\n"},
-      // Ctrl-Z bytes are left out wherever they stand.
+      // A run of Ctrl-Z bytes with text on each side ends the line (two DOS
+      // files joined); every other Ctrl-Z byte is left out.
       {"\x1a", {}, ""},
       {"\x1a"
        "abc\r\n",
@@ -86,15 +87,73 @@ TEST(LineReader, SplitsBytesIntoLines) {
        "abc\r\n"},
       {"abc\x1a"
        "def\r\n",
-       {"abcdef"},
-       "abcdef\r\n"},
+       {"abc", "def"},
+       "abc\r\ndef\r\n"},
+      {"1. e4 1-0\x1a\x1a\x1a[Event \"x\"]",
+       {"1. e4 1-0", "[Event \"x\"]"},
+       "1. e4 1-0\r\n[Event \"x\"]\r\n"},
+      {"abc\x1a", {"abc"}, "abc\r\n"},
+      {"abc\x1a\r\n", {"abc"}, "abc\r\n"},
+      {"abc\x1a\n", {"abc"}, "abc\r\n"},
       {"x\r\n\x1a", {"x"}, "x\r\n"},
       {"x\r\x1a\ny", {"x", "y"}, "x\r\ny\r\n"},  // still one CR LF
+      {"x\r\x1a"
+       "y",
+       {"x", "y"},
+       "x\r\ny\r\n"},
       {"a\r\n\x1a\x1a"
        "b\r\n\x1a",
        {"a", "b"},
        "a\r\nb\r\n"},
       {"a\n\x1a\n", {"a", ""}, "a\r\n\r\n"},
+      // A byte order mark at a line's start counts as no byte: Ctrl-Z bytes
+      // right after it go; one right before it ends the line by the byte
+      // before the run alone.
+      {"\xEF\xBB\xBF\x1a"
+       "b",
+       {"\xEF\xBB\xBF"
+        "b"},
+       "\xEF\xBB\xBF"
+       "b\r\n"},
+      {"x\n\xEF\xBB\xBF\x1a\x1a"
+       "b",
+       {"x",
+        "\xEF\xBB\xBF"
+        "b"},
+       "x\r\n\xEF\xBB\xBF"
+       "b\r\n"},
+      {"a\x1a\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"},
+       "a\r\n\xEF\xBB\xBF"
+       "b\r\n"},
+      {"a\x1a\xEF\xBB\xBF\x1a"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"},
+       "a\r\n\xEF\xBB\xBF"
+       "b\r\n"},
+      {"\n\x1a\xEF\xBB\xBF"
+       "b",
+       {"",
+        "\xEF\xBB\xBF"
+        "b"},
+       "\r\n\xEF\xBB\xBF"
+       "b\r\n"},
+      // Past a line's start the mark is text, and so are its bytes apart.
+      {"x\xEF\xBB\xBF\x1a"
+       "b",
+       {"x\xEF\xBB\xBF", "b"},
+       "x\xEF\xBB\xBF\r\nb\r\n"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF\x1a"
+       "b",
+       {"\xEF\xBB\xBF\xEF\xBB\xBF", "b"},
+       "\xEF\xBB\xBF\xEF\xBB\xBF\r\nb\r\n"},
+      {"\xEF\x1a\xBB\xBF", {"\xEF", "\xBB\xBF"}, "\xEF\r\n\xBB\xBF\r\n"},
+      {"\xEF\xBB\x1a\xBF", {"\xEF\xBB", "\xBF"}, "\xEF\xBB\r\n\xBF\r\n"},
       // A byte order mark is only taken off by TakeByteOrderMark.
       {"\xEF\xBB\xBFx\r\n", {"\xEF\xBB\xBFx"}, "\xEF\xBB\xBFx\r\n"},
   };
@@ -120,10 +179,16 @@ TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
       {"\xEF\xBB\xBF[Event \"x\"]\r\n", true, {"[Event \"x\"]"}},
       {"\xEF\xBB\xBF", true, {}},
       {"\xEF\xBB\xBF\xEF\xBB\xBF", true, {"\xEF\xBB\xBF"}},  // only the first
-      {"\x1a\xEF\x1a\xBB\xBF"
+      {"\x1a\x1a\xEF\xBB\xBF\x1a"
        "a",
        true,
-       {"a"}},  // after the Ctrl-Z bytes go
+       {"a"}},  // Ctrl-Z bytes before and after it go
+      {"\xEF\x1a\xBB\xBF"
+       "a",
+       false,
+       {"\xEF",
+        "\xBB\xBF"
+        "a"}},  // a Ctrl-Z run inside it ends a line
       {"\xEF\xBB", false, {"\xEF\xBB"}},
       {"\xEF\xBBx\r\n", false, {"\xEF\xBBx"}},
       {"\xEF\r\n", false, {"\xEF"}},
@@ -212,9 +277,19 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   }
   std::string soup;
   std::mt19937 random(3);
-  const std::string pieces[] = {"\r\n",      "\r",          "\n",  "[Event ",
-                                "[Ev",       "[",           "x",   "\r\n[Event \"",
-                                "\r\n[Even", "\n[Event \"", "\x1a"};
+  const std::string pieces[] = {"\r\n",
+                                "\r",
+                                "\n",
+                                "[Event ",
+                                "[Ev",
+                                "[",
+                                "x",
+                                "\r\n[Event \"",
+                                "\r\n[Even",
+                                "\n[Event \"",
+                                "\x1a",
+                                "\xEF\xBB\xBF",
+                                "\r\n\xEF\xBB\xBF[Event "};
   while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
   const struct {
     std::string name, bytes;
@@ -245,6 +320,15 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
       {"Ctrl-Z in an LF file",
        "a\nb\n\x1a"
        "c\n",
+       true},
+      {"Ctrl-Z runs that end lines",
+       "a\x1a"
+       "b\r\nc\x1a\x1a\r\nd\x1a\n[Event x\x1a"
+       "e\r\n",
+       true},
+      {"marked lines",
+       "a\r\n\xEF\xBB\xBF[Event x\r\nb\r\n\xEF\xBB\xBF"
+       "c\r\nd\xEF\r\n",
        true},
       {"random soup", soup, true},
       {"random soup, LF first", "\n" + soup, true},
@@ -292,6 +376,18 @@ TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
       {"head\r\nlonger\r\n", 5, {"", false}, {"", false}},  // longer than the room: alone
       {"head\r\na\n[Event x\r\n", 100, {"", false}, {"", false}},
       {"head\r\na\rb\r\n", 100, {"", false}, {"", false}},  // a bare CR goes alone
+      // A line that begins with a byte order mark goes alone, so that it is
+      // judged after the mark.
+      {"head\r\na\r\n\xEF\xBB\xBF[Event x\r\nb\r\n", 100, {"a\r\n", false}, {"b\r\n", false}},
+      {"head\r\n\xEF\xBB\xBF"
+       "b\r\nc\r\n",
+       100,
+       {"", false},
+       {"c\r\n", false}},
+      {"head\r\na\xEF\xBB\xBF\r\nc\r\n[Event x\r\n",
+       100,
+       {"a\xEF\xBB\xBF\r\nc\r\n", false},
+       {"", false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -16,7 +16,7 @@ void AddEvfixRuns(std::vector<Case>& cases) {
                    .console = kEvfixUsage});
 
   // Every kind of line end, a blank after a bracket (set aside and written
-  // back), and Ctrl-Z bytes inside a line and at the end.
+  // back), a Ctrl-Z run that ends a line, and Ctrl-Z bytes that are left out.
   const std::string input =
       "[Event \"XY#12 3.p {version} @w\"]\r\n"
       "[White \"Alpha, B. GammaCD\"]\r\n"
@@ -29,8 +29,8 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       "[Event \"ABC#3 XY\"] \r\n"
       "1.e4 \xe9\x00 *\r\n"
       "[Event \"xy\"]\r\n"
-      "[Ev\x1a"
-      "ent \"XY\"]\r\n\x1a"s;
+      "1.e4 *\x1a"
+      "[Event \"XY\"]\x1a\r\n\x1a"s;
   const std::string output =
       "[Event \"Example Chess Review#12 3.p {version} @w\"]\r\n"
       "[White \"Alpha, B. GammaCD\"]\r\n"
@@ -43,6 +43,7 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       "[Event \"Example Chess Review#3\"] \r\n"
       "1.e4 \xe9\x00 *\r\n"
       "[Event \"xy\"]\r\n"
+      "1.e4 *\r\n"
       "[Event \"Example Chess Review\"]\r\n"s;
   const std::string problems =
       "unknown: QQ\r\n"

@@ -56,7 +56,8 @@ inline const std::string kMixedInput =
     "[White \"Alpha, B. Delta\"] \r\n"
     "\r\n"
     "1.e4 \xe9\xff\x01\t\x00 e5 *\r\n"
-    "[Wh\x1aite \"  Alpha,   B.  GammaCD  \"]\r\n"
+    "1.e4 *\x1a"
+    "[White \"  Alpha,   B.  GammaCD  \"]\x1a\r\n"
     "\x1a"s;
 inline const std::string kMixedOutput =
     "[Event \"XY 1990\"]\r\n"
@@ -70,15 +71,17 @@ inline const std::string kMixedOutput =
     "[White \"Alpha_Delt, B._a\"] \r\n"
     "\r\n"
     "1.e4 \xe9\xff\x01\t\x00 e5 *\r\n"
+    "1.e4 *\r\n"
     "[White \"Alpha_Gamma, B._CD\"]\r\n"s;
 
-// Every kind of line end and a Ctrl-Z, for reads that cut them apart.
+// Every kind of line end, Ctrl-Z bytes that are left out and a Ctrl-Z run
+// that ends a line, for reads that cut them apart.
 inline const std::string kMixedEnds =
     "a\r\r\nb\nc\rd\r\n[White \"Alpha, B. GammaCD\"]\r\n\r\n[White \"Alpha,\"]\r"
-    "\x00\t\xff\r\x1a\n[Wh\x1aite \"Alpha, B. XYZ\"]\r\n\x1a"s;
+    "\x00\t\xff\r\x1a\nx\x1a\x1a[White \"Alpha, B. XYZ\"]\r\n\x1a"s;
 inline const std::string kMixedEndsOut =
     "a\r\n\r\nb\r\nc\r\nd\r\n[White \"Alpha_Gamma, B._CD\"]\r\n\r\n[White \"Alpha\"]\r\n"
-    "\x00\t\xff\r\n[White \"Alpha_, B._XYZ\"]\r\n"s;
+    "\x00\t\xff\r\nx\r\n[White \"Alpha_, B._XYZ\"]\r\n"s;
 
 inline const std::string kSmallWhite = "[White \"Alpha, B. GammaCD\"]\r\n[Black \"x\"]\r\n";
 inline const std::string kSmallWhiteOut = "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/line_reader.h"
 #include "e2e/cases/fixtures.h"
 #include "e2e/cases/groups.h"
 
@@ -123,8 +124,50 @@ void AddRealWorld(std::vector<Case>& cases) {
   add({.name = "whfix_byte_order_mark_then_a_white_line",
        .program = wh,
        .files = {{"in.pgn", bom + kWhiteIn + bom + kWhiteIn}},
-       .console = ConvertedLine(1),
-       .after = {{"new.pgn", bom + kWhiteOut + bom + kWhiteIn}}});
+       .console = ConvertedLine(2),
+       .after = {{"new.pgn", bom + kWhiteOut + bom + kWhiteOut}}});
+  // Files saved by Windows editors and joined (copy a.pgn+b.pgn): each
+  // file's mark stays in front of its first line, which is converted; in
+  // evfix.txt the marks go.
+  add({.name = "evfix_files_with_byte_order_marks_joined",
+       .program = ev,
+       .files = {{"in.pgn", bom + crlfGames + bom + crlfGames},
+                 {"evfix.txt", bom + "XY Example Chess Review\r\n" + bom + "AB Nothing\r\n"}},
+       .console = TableLine(2) + EvfixSummary(6, 0, 0),
+       .after = {{"new.pgn", bom + evfixOut + bom + evfixOut}, {"troubles.txt", ""}}});
+  // DOS files joined byte for byte where the first has no line end before
+  // its Ctrl-Z: the Ctrl-Z ends the last line, and the next file's first
+  // study is converted, counted and listed.
+  const std::string lastGame = "[Event \"QQ#1\"]\r\n\r\n1. e4 1-0";
+  add({.name = "evfix_files_joined_without_a_line_end_before_the_ctrl_z",
+       .program = ev,
+       .files = {{"in.pgn", lastGame + "\x1a" + crlfGames + "\x1a"}, {"evfix.txt", table}},
+       .console = TableLine(2) + EvfixSummary(4, 1, 0),
+       .after = {{"new.pgn", "[Event \"QQ#1\"]\r\n\r\n1. e4 1-0\r\n" + evfixOut},
+                 {"troubles.txt", "unknown: QQ\r\n"}}});
+  add({.name = "whfix_files_joined_without_line_ends_before_the_ctrl_z",
+       .program = wh,
+       .files = {{"in.pgn", "1. e4 1-0\x1a" + crlfGames + "\r\n1. d4 0-1\x1a\x1a" + crlfGames}},
+       .console = ConvertedLine(6),
+       .after = {{"new.pgn", "1. e4 1-0\r\n" + whfixOut + "\r\n1. d4 0-1\r\n" + whfixOut}}});
+  // A Ctrl-Z run that ends a line: ending the first read, across the first
+  // refill, and beginning the second read.
+  const struct {
+    std::string_view name;
+    std::size_t textBefore;
+  } refills[] = {{"ctrl_z_run_ends_the_first_read", kReadBufferSize - 2},
+                 {"ctrl_z_run_across_the_first_refill", kReadBufferSize - 1},
+                 {"ctrl_z_run_begins_the_second_read", kReadBufferSize}};
+  for (const auto& r : refills) {
+    std::string text;
+    while (text.size() + 80 < r.textBefore) text += std::string(70, 'y') + "\r\n";
+    text += std::string(r.textBefore - text.size(), 'z');
+    add({.name = r.name,
+         .program = wh,
+         .files = {{"in.pgn", text + "\x1a\x1a" + kWhiteIn}},
+         .console = ConvertedLine(1),
+         .after = {{"new.pgn", text + "\r\n" + kWhiteOut}}});
+  }
 
   // Blanks after the closing bracket are set aside and written back; values
   // go out as valid PGN strings, and the long-line check counts the escapes.

@@ -14,7 +14,8 @@ void AddWhfixRuns(std::vector<Case>& cases) {
     if (c == '\r') continue;
     allBytes += static_cast<char>(c);
     if (c == '\n') allBytesOut += '\r';
-    if (c != 26) allBytesOut += static_cast<char>(c);
+    // The Ctrl-Z between two bytes of text ends their line.
+    allBytesOut += c == 26 ? std::string("\r\n") : std::string(1, static_cast<char>(c));
   }
   const std::string everyByte = "1.e4\r\n" + allBytes +
                                 "\r\n[White \"\xc4\xff, \x80. Gamma\xc4"

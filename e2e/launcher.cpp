@@ -274,10 +274,11 @@ Run Process::Wait() {
     ::close(outFd);
     outFd = -1;
   }
+  // A named pipe as the console is read by the case itself, beside the run.
   if (setup.stdoutKind == Stdout::kFile) {
     const fs::path file =
         setup.stdoutFile.is_absolute() ? setup.stdoutFile : setup.dir / setup.stdoutFile;
-    run.console = ReadFile(file);
+    if (fs::is_regular_file(file)) run.console = ReadFile(file);
   }
   return run;
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <iterator>
 #include <vector>
 
 extern "C" char __executable_start;  // start of the program's image (GNU ld)
@@ -24,11 +25,19 @@ char** savedArgv = nullptr;
 struct FileIdentity {
   dev_t device;
   ino_t inode;
+  bool reading;  // open for reading, or the console's own file
 };
-// Files this run holds open, for reading or writing; a writer is refused on
-// any of them even where the file system does not lock, as the lock of the
-// reader or of the other writer would refuse it.
+// Files this run holds open, for reading or writing, and the file standard
+// output goes to; a writer is refused on any of them even where the file
+// system does not lock, as the lock of the reader or of the other writer
+// would refuse it. A device is refused only where this run reads it.
 std::vector<FileIdentity> filesOpen;
+
+// A character or block device: a lock on it is machine-wide and says nothing
+// about this run's data, and many writers may share it.
+bool IsDevice(const struct stat& info) {
+  return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
+}
 
 bool IsLockUnsupported(int code) {
   return code == ENOLCK || code == EOPNOTSUPP;
@@ -66,8 +75,11 @@ int TranslateLockError(int code) {
 }
 
 bool IsHeldOpen(const struct stat& info) {
+  const bool device = IsDevice(info);
   for (const FileIdentity& held : filesOpen) {
-    if (held.device == info.st_dev && held.inode == info.st_ino) return true;
+    if (held.device == info.st_dev && held.inode == info.st_ino && (held.reading || !device)) {
+      return true;
+    }
   }
   return false;
 }
@@ -75,9 +87,10 @@ bool IsHeldOpen(const struct stat& info) {
 void ForgetFile(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return;
-  for (auto it = filesOpen.begin(); it != filesOpen.end(); ++it) {
+  // The latest entry is this file's; an earlier one may be the console's.
+  for (auto it = filesOpen.rbegin(); it != filesOpen.rend(); ++it) {
     if (it->device == info.st_dev && it->inode == info.st_ino) {
-      filesOpen.erase(it);
+      filesOpen.erase(std::next(it).base());
       return;
     }
   }
@@ -101,12 +114,14 @@ void StartProcess(int argc, char** argv) {
   savedArgc = argc;
   savedArgv = argv;
   for (int fd = 0; fd <= 2; ++fd) ReserveStandardDescriptor(fd);
-  // Standard output redirected into a file is written by this run as well:
-  // no file the run creates may be made over it, or the console text would
-  // overwrite the data while the run reports success.
+  // Standard output redirected into a file or a named pipe is written by
+  // this run as well: no file the run creates may be made over it, or the
+  // console text would overwrite the data or run into it while the run
+  // reports success. A device such as /dev/null may be both.
   struct stat console;
-  if (::fstat(STDOUT_FILENO, &console) == 0 && S_ISREG(console.st_mode)) {
-    filesOpen.push_back({console.st_dev, console.st_ino});
+  if (::fstat(STDOUT_FILENO, &console) == 0 &&
+      (S_ISREG(console.st_mode) || S_ISFIFO(console.st_mode))) {
+    filesOpen.push_back({console.st_dev, console.st_ino, true});
   }
   // A reader that went away shows as a failed write (EPIPE), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
@@ -140,12 +155,12 @@ int OpenForReading(const std::string& path, FileHandle& file) {
     ::close(fd);
     return EISDIR;
   }
-  const int lockError = LockRetrying(fd, LOCK_SH);
+  const int lockError = IsDevice(info) ? 0 : LockRetrying(fd, LOCK_SH);
   if (lockError != 0 && !IsLockUnsupported(lockError)) {
     ::close(fd);
     return TranslateLockError(lockError);
   }
-  filesOpen.push_back({info.st_dev, info.st_ino});
+  filesOpen.push_back({info.st_dev, info.st_ino, true});
   file = fd;
   return 0;
 }
@@ -203,8 +218,8 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
   } else if (!made && (info.st_mode & 0222) == 0) {
     code = EACCES;  // read-only, also for root and also a device
   } else if (IsHeldOpen(info)) {
-    code = EACCES;  // this run is reading or writing it
-  } else {
+    code = EACCES;  // this run is reading or writing it, or it is the console's
+  } else if (!IsDevice(info)) {
     const int lockError = LockRetrying(fd, LOCK_EX);
     if (lockError != 0 && !IsLockUnsupported(lockError)) code = TranslateLockError(lockError);
   }
@@ -225,7 +240,7 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
     ::close(fd);
     return code;
   }
-  filesOpen.push_back({info.st_dev, info.st_ino});
+  filesOpen.push_back({info.st_dev, info.st_ino, false});
   file = fd;
   return 0;
 }

@@ -1,6 +1,7 @@
 // not_regular_files.cpp: named pipes and devices as the input, new.pgn and troubles.txt.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,77 @@ void AddNotRegularFiles(std::vector<Case>& cases) {
        .console = TableLine(1) + EvfixSummary(2, 1, 0),
        .after = {{"new.pgn", kSmallEventOut}, {"troubles.txt", kSmallEventProblems}},
        .linuxOnly = kByFifo});
+  // The file standard output goes to is never created over, a named pipe
+  // as well as a regular file; a device may be both.
+  add({.name = "console_and_new_pgn_one_named_pipe",
+       .program = wh,
+       .files = {{"in.pgn", kSmallWhite}},
+       .arrange = fifo({"new.pgn"}),
+       .stdoutFile = "new.pgn",
+       .alongside = DrainFifo("new.pgn", "drained"),
+       .status = 1,
+       .banner = false,
+       .after = {{"drained", Banner(wh) + CrLf(cannotCreate)}},
+       .linuxOnly = kByFifo});
+  add({.name = "console_and_troubles_txt_one_named_pipe",
+       .program = ev,
+       .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       .arrange = fifo({"troubles.txt"}),
+       .stdoutFile = "troubles.txt",
+       .alongside = DrainFifo("troubles.txt", "drained"),
+       .status = 1,
+       .banner = false,
+       .after = {{"new.pgn", ""},
+                 {"drained", Banner(ev) + TableLine(2) + CrLf("Cannot create troubles.txt.\n")}},
+       .linuxOnly = kByFifo});
+  add({.name = "new_pgn_and_troubles_txt_one_named_pipe",
+       .program = ev,
+       .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       .arrange =
+           [](const fs::path& d) {
+             ASSERT_EQ(0, ::mkfifo((d / "pipe").c_str(), 0644));
+             fs::create_symlink("pipe", d / "new.pgn");
+             fs::create_symlink("pipe", d / "troubles.txt");
+           },
+       .alongside = DrainFifo("pipe", "drained"),
+       .status = 1,
+       .console = TableLine(2) + CrLf("Cannot create troubles.txt.\n"),
+       .after = {{"drained", ""}},
+       .linuxOnly = kByFifo});
+  add({.name = "console_and_new_pgn_dev_null",
+       .program = wh,
+       .files = {{"in.pgn", kSmallWhite}},
+       .arrange = Symlink("/dev/null", "new.pgn"),
+       .stdoutKind = Stdout::kNullDevice,
+       .banner = false});
+  add({.name = "new_pgn_and_troubles_txt_dev_null",
+       .program = ev,
+       .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},
+       .arrange =
+           [](const fs::path& d) {
+             fs::create_symlink("/dev/null", d / "new.pgn");
+             fs::create_symlink("/dev/null", d / "troubles.txt");
+           },
+       .console = TableLine(2) + EvfixSummary(2, 1, 0)});
+  // A lock on a device is machine-wide: another process's lock on /dev/null
+  // does not refuse it.
+  add({.name = "new_pgn_dev_null_locked_by_another_process",
+       .program = wh,
+       .files = {{"in.pgn", kSmallWhite}},
+       .arrange = Symlink("/dev/null", "new.pgn"),
+       .holds = {{"new.pgn", LOCK_EX}},
+       .console = ConvertedLine(1),
+       .linuxOnly = kByFlock});
+  // A device this run reads is not created over.
+  add({.name = "dev_null_as_the_input_and_new_pgn",
+       .program = wh,
+       .arrange =
+           [](const fs::path& d) {
+             fs::create_symlink("/dev/null", d / "in.pgn");
+             fs::create_symlink("/dev/null", d / "new.pgn");
+           },
+       .status = 1,
+       .console = CrLf(cannotCreate)});
   add({.name = "dev_null_as_the_input_an_empty_database",
        .program = wh,
        .files = {{"new.pgn", kEarlierNew}},

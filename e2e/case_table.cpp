@@ -26,6 +26,7 @@ const std::vector<Case>& CaseTable() {
     AddMemory(all);
     AddNotRegularFiles(all);
     AddRealWorld(all);
+    AddTagShapes(all);
     return all;
   }();
   return cases;

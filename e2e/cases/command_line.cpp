@@ -21,11 +21,24 @@ void AddCommandLine(std::vector<Case>& cases) {
                                   : "Evfix " VELMORA_VERSION " - Velmora source name converter\n";
     const std::map<std::string, std::string> files = {
         {"in.pgn", kSmallWhite}, {"new.pgn", "earlier"}, {"troubles.txt", "earlier"}};
-    add({.name = program == wh ? "whfix_help" : "evfix_help",
-         .program = program,
-         .args = {"--help"},
-         .files = files,
-         .console = usage});
+    // Asked for in the ways of either system, the usage ends with 0; shown
+    // for want of an argument it ends with 1, so that a script stops.
+    const struct {
+      std::string_view whfixName, evfixName;
+      std::vector<std::string> args;
+      int status;
+    } usages[] = {{"whfix_help", "evfix_help", {"--help"}, 0},
+                  {"whfix_dash_h", "evfix_dash_h", {"-h", "in.pgn"}, 0},
+                  {"whfix_slash_question_mark", "evfix_slash_question_mark", {"/?"}, 0},
+                  {"whfix_no_argument", "evfix_no_argument", {}, 1}};
+    for (const auto& u : usages) {
+      add({.name = program == wh ? u.whfixName : u.evfixName,
+           .program = program,
+           .args = u.args,
+           .files = files,
+           .status = u.status,
+           .console = usage});
+    }
     add({.name = program == wh ? "whfix_version" : "evfix_version",
          .program = program,
          .args = {"--version", "in.pgn"},

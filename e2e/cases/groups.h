@@ -19,5 +19,6 @@ void AddConsole(std::vector<Case>& cases);
 void AddMemory(std::vector<Case>& cases);
 void AddNotRegularFiles(std::vector<Case>& cases);
 void AddRealWorld(std::vector<Case>& cases);
+void AddTagShapes(std::vector<Case>& cases);
 
 }  // namespace velmora

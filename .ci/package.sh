@@ -5,18 +5,13 @@
 # Windows zip and check it under Wine with e2e/guide/guide_check.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/common.sh
 # The tag programs, from the build's table.
 programs=$(grep '^[a-z]' cmake/programs.txt)
 top=$(pwd)
 
-need=()
-for pkg in dpkg-dev lintian mandoc man-db groff-base gzip unzip python3; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+# cmark-gfm makes README.html of the Windows zip.
+install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip python3 cmark-gfm
 
 fail() {
   echo "package.sh: $*" >&2
@@ -180,12 +175,12 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   [ -f "$zip" ] || fail "no $zip"
   ls -l "$zip"
   # One folder that converts its example in place.
-  want=$(printf "velmora-tools-${version}-win64/%s\n" README.txt LICENSE.txt evfix.exe \
-         evfix.html evfix.txt studies.pgn whfix.exe whfix.html | sort)
+  want=$(printf "velmora-tools-${version}-win64/%s\n" README.html README.txt LICENSE.txt \
+         evfix.exe evfix.html evfix.txt studies.pgn whfix.exe whfix.html | sort)
   [ "$(unzip -Z1 "$zip" | sort)" = "$want" ] || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
   unzip -q "$zip" -d "$scratch/zip"
   folder="$scratch/zip/velmora-tools-${version}-win64"
-  for file in README.txt LICENSE.txt evfix.html evfix.txt studies.pgn whfix.html; do
+  for file in README.html README.txt LICENSE.txt evfix.html evfix.txt studies.pgn whfix.html; do
     # Every LF in a text file of the zip ends a CR LF.
     [ "$(tr -cd '\n' < "$folder/$file" | wc -c)" = "$(grep -c $'\r$' "$folder/$file")" ] \
       || fail "$file in the zip has line ends other than CR LF"
@@ -196,6 +191,12 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
     grep -q "velmora-tools $version" "$folder/$program.html" || fail "$program.html lacks version $version"
     grep -q "<b>$program.exe</b>" "$folder/$program.html" || fail "$program.html does not name $program.exe"
   done
+  # README.html: the README rendered for a web browser, its tables as tables.
+  grep -q "<title>evfix and whfix $version for Windows</title>" "$folder/README.html" \
+    || fail "README.html lacks its title with version $version"
+  grep -q "<table>" "$folder/README.html" || fail "README.html renders no table"
+  head -n 1 "$folder/README.txt" | grep -q "evfix and whfix $version for Windows" \
+    || fail "README.txt does not begin with the title and version $version"
   # Nothing but the system's own DLLs (packaging/windows-dlls.txt, which the
   # Wine tests read too): the zip ships no runtime beside them.
   for program in $programs; do

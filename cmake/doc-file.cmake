@@ -1,6 +1,6 @@
 # doc-file.cmake: makes one installed document at build time.
 #   cmake -DIN=FILE -DOUT=FILE [-DPLATFORM=linux|windows] [-DMANDOC=PROGRAM]
-#         [-DSTART=FILE] [-DCRLF=ON] -P doc-file.cmake
+#         [-DSTART=FILE] [-DCMARK=PROGRAM -DPAGE=FILE] [-DCRLF=ON] -P doc-file.cmake
 # PLATFORM: keep the text of that platform. README.md and the manual pages
 #   are written once for both; a block that holds for one platform alone
 #   stands between two marker lines, which are always dropped:
@@ -13,6 +13,10 @@
 # MANDOC: IN is a manual page, OUT its HTML made by mandoc.
 # START: IN is README.md; its first lines up to the first "## " heading (the
 #   commands that build from the source tree) become the text of START.
+# CMARK: IN is README.md, OUT an HTML page of it: cmark-gfm renders the text
+#   (after START), with its tables, and the result takes the place of the
+#   line "<!-- README -->" of the page PAGE. Each heading gets the id that
+#   GitHub gives it, so that links such as (#line-ends) lead there.
 # CRLF: every line of OUT ends in CR LF, as Windows programs expect.
 file(READ ${IN} text)
 
@@ -97,6 +101,56 @@ if(START)
   string(SUBSTRING "${text}" ${first_section} -1 rest)
   file(READ ${START} start)
   set(text "${title}\n\n${start}${rest}")
+endif()
+
+if(CMARK)
+  set(markdown ${OUT}.md)
+  file(WRITE ${markdown} "${text}")
+  execute_process(COMMAND ${CMARK} -e table ${markdown}
+                  OUTPUT_VARIABLE html RESULT_VARIABLE failed)
+  file(REMOVE ${markdown})
+  if(failed)
+    message(FATAL_ERROR "${CMARK} -e table ${IN} failed")
+  endif()
+  # GitHub's ids: the heading's text in lower case, without markup and
+  # punctuation, blanks made hyphens; a repeated one gets -1, -2, ...
+  # Letters beyond ASCII are left out here, which no heading needs yet.
+  set(rest "${html}")
+  set(html "")
+  set(ids "")
+  while(rest MATCHES "<h([1-6])>([^\n]*)</h[1-6]>")
+    set(heading "${CMAKE_MATCH_0}")
+    set(level ${CMAKE_MATCH_1})
+    set(inner "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "<[^>]*>" "" id "${inner}")
+    string(REPLACE "&amp;" "&" id "${id}")
+    string(REGEX REPLACE "&[a-z]+;|&#[0-9]+;" "" id "${id}")
+    string(TOLOWER "${id}" id)
+    string(REGEX REPLACE "[^a-z0-9 _-]" "" id "${id}")
+    string(REPLACE " " "-" id "${id}")
+    set(unique "${id}")
+    set(count 0)
+    list(FIND ids "${unique}" taken)
+    while(taken GREATER -1)
+      math(EXPR count "${count} + 1")
+      set(unique "${id}-${count}")
+      list(FIND ids "${unique}" taken)
+    endwhile()
+    list(APPEND ids "${unique}")
+    string(FIND "${rest}" "${heading}" at)
+    string(SUBSTRING "${rest}" 0 ${at} before)
+    string(LENGTH "${heading}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    string(APPEND html "${before}<h${level} id=\"${unique}\">${inner}</h${level}>")
+  endwhile()
+  string(APPEND html "${rest}")
+  file(READ ${PAGE} page)
+  string(FIND "${page}" "\n<!-- README -->\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${PAGE} has no line <!-- README -->")
+  endif()
+  string(REPLACE "\n<!-- README -->\n" "\n${html}" text "${page}")
 endif()
 
 if(CRLF)

@@ -25,12 +25,14 @@ the Windows README and manual pages hold the same batch file.
 
 windows: the unpacked Windows zip, with its programs run under Wine (in the
 WINEPREFIX of the environment). Checks that no text of the zip names a Linux
-command, path or error code; types the first commands of README.txt, line by
-line, in the folder itself, and compares the files with those of the Linux
-programs EVFIX and WHFIX run the same way; and runs the batch file of
-README.txt (also in evfix.html and whfix.html) with Wine's cmd on a complete
-run and on runs that stop, checking that it keeps new.pgn only after the
-complete run.
+command, path or error code; that README.html, the guide, is rendered (no
+Markdown left, every link leads somewhere) and README.txt plain text that
+points to it; types the first commands of README.txt, which README.html
+begins with too, line by line, in the folder itself, and compares the files
+with those of the Linux programs EVFIX and WHFIX run the same way; and runs
+the batch file of README.html (also in evfix.html and whfix.html) with Wine's
+cmd on a complete run and on runs that stop, checking that it keeps new.pgn
+only after the complete run.
 
 Each check prints one line; the exit status is 1 when any failed.
 """
@@ -320,6 +322,13 @@ def html_snippets(text):
     return [html.unescape(re.sub(r"<[^>]*>\n?", "", block)) for block in blocks]
 
 
+def html_code_blocks(text, language):
+    """The code blocks of that language of README.html, as its reader sees them."""
+    blocks = re.findall(rf'<pre><code class="language-{language}">(.*?)</code></pre>',
+                        text.replace("\r\n", "\n"), re.S)
+    return [html.unescape(block) for block in blocks]
+
+
 def write(directory, file, data):
     with open(os.path.join(directory, file), "wb") as f:
         f.write(data)
@@ -495,11 +504,45 @@ def text_of(path):
     return text.split("\n")
 
 
+# Markdown that a reader of README.html or README.txt should never see: a
+# heading mark, a table row, a link, a code fence.
+MARKDOWN = re.compile(r"^\s*#{1,6} |^\s*\|.*\|\s*$|\]\(|^\s*```")
+
+
+def check_rendered(folder, names):
+    """README.html shows no Markdown and its links lead somewhere; README.txt
+    is plain text that points to it."""
+    page = read_bytes(os.path.join(folder, "README.html")).decode("utf-8")
+    for name in ("README.html", "README.txt"):
+        hits = [f"{name}:{number}: {line.strip()}"
+                for number, line in enumerate(text_of(os.path.join(folder, name)), 1)
+                if MARKDOWN.search(line)]
+        check(not hits, f"{name} shows no Markdown" + "".join("\n       " + hit for hit in hits))
+    check("<table>" in page, "README.html renders the tables")
+    ids = set(re.findall(r'\sid="([^"]+)"', page))
+    links = re.findall(r'href="([^"]+)"', page)
+    check(bool(links), "README.html has links")
+    broken = [link for link in links
+              if (link[1:] not in ids if link.startswith("#") else link not in names)]
+    check(not broken, f"every link of README.html leads to a heading or a file of the zip"
+                      f" (broken: {' '.join(broken)})")
+    note = read_bytes(os.path.join(folder, "README.txt")).decode("utf-8").replace("\r\n", "\n")
+    check("README.html" in note, "README.txt points to README.html")
+
+
+def readme_txt_commands(folder):
+    """The first commands of README.txt: its first block of lines indented by
+    four blanks."""
+    note = read_bytes(os.path.join(folder, "README.txt")).decode("utf-8").replace("\r\n", "\n")
+    found = re.search(r"(?:^    \S.*\n)+", note, re.M)
+    return [line.strip() for line in found.group(0).splitlines()] if found else []
+
+
 def check_windows(folder, programs):
     names = sorted(os.listdir(folder))
     texts = [n for n in names if n.endswith((".txt", ".html"))]
-    check("README.txt" in texts and "evfix.html" in texts and "whfix.html" in texts,
-          f"the zip holds README.txt and the HTML pages ({' '.join(names)})")
+    check(all(n in texts for n in ("README.html", "README.txt", "evfix.html", "whfix.html")),
+          f"the zip holds README.html, README.txt and the HTML pages ({' '.join(names)})")
 
     for pattern, example in LINUX_ONLY:
         check(re.search(pattern, example, re.M) is not None,
@@ -511,12 +554,19 @@ def check_windows(folder, programs):
         check(not hits, f"{name} names no Linux command, path or error code"
                         + "".join("\n       " + hit for hit in hits))
 
-    readme = read_bytes(os.path.join(folder, "README.txt")).decode("utf-8")
-    batch = readme_snippet("README.txt", readme, "bat", WINDOWS_SNIPPET_START)
+    check_rendered(folder, names)
+    readme = read_bytes(os.path.join(folder, "README.html")).decode("utf-8")
+    bat_blocks = html_code_blocks(readme, "bat")
+    batches = [b for b in bat_blocks if b.startswith(WINDOWS_SNIPPET_START)]
+    check(len(batches) == 1, "README.html has one batch file")
+    batch = batches[0] if batches else ""
     for page in ("evfix.html", "whfix.html"):
         text = read_bytes(os.path.join(folder, page)).decode("utf-8")
         check([b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)] == [batch],
-              f"{page} holds the batch file of README.txt")
+              f"{page} holds the batch file of README.html")
+    commands = readme_txt_commands(folder)
+    first = [line for line in bat_blocks[0].split("\n") if line.strip()] if bat_blocks else []
+    check(commands == first, "README.txt and README.html begin with the same commands")
 
     if not shutil.which("wine"):
         check(False, "wine is there to run the programs of the zip")
@@ -531,8 +581,6 @@ def check_windows(folder, programs):
 
         # The first commands of README.txt, typed one by one at a command
         # prompt in the unpacked folder.
-        blocks = re.findall(r"^```bat\n(.*?)^```$", readme.replace("\r\n", "\n"), re.S | re.M)
-        commands = [line for line in blocks[0].split("\n") if line.strip()] if blocks else []
         check(len(commands) >= 3, f"README.txt begins with commands: {commands}")
         for command in commands:
             if not check('"' not in command and not command.lower().startswith("rem"),
@@ -551,7 +599,7 @@ def check_windows(folder, programs):
         check(read_bytes(database) == original, "unpacked zip: studies.pgn is unchanged")
 
         def run_snippet(directory):
-            # As README.txt says: the batch file in the folder of the
+            # As README.html says: the batch file in the folder of the
             # programs, beside db.pgn and evfix.txt, with CR LF line ends.
             for program in ("evfix.exe", "whfix.exe"):
                 shutil.copy(os.path.join(folder, program), directory)

@@ -9,9 +9,9 @@
 # line, and line soups of CR LF and bare CR line ends, tag-prefix fragments and
 # one-byte code page bytes of several sizes, so that every kind of line meets
 # the buffer boundaries. The soups hold what both builds read alike: no lone
-# LF, Ctrl-Z bytes only at the end, no byte order mark, and tag lines without
-# blanks after their bracket or quotes and backslashes in their value (the
-# files whose output was meant to change). The LF twin of each generated
+# LF, Ctrl-Z bytes only at the end, no byte order mark, and tag lines of the
+# form [Tag "value"], blanks after the bracket allowed, without quotes and
+# backslashes in their value (the files whose output was meant to change). The LF twin of each generated
 # database (every CR taken out) is checked apart: the new build must convert
 # it exactly as the database itself.
 set -euo pipefail
@@ -40,8 +40,9 @@ def line(rng):
     words = b"".join(rng.choice(pieces) for _ in range(rng.randrange(6)))
     if kind == 0:  # a well-formed tag line
         return rng.choice([b"[Event \"", b"[White \""]) + words + b"\"]"
-    if kind == 1:  # a tag line cut by position: no quote in it
-        return rng.choice([b"[Event ", b"[White "]) + words.replace(b"\"", b"")
+    if kind == 1:  # a well-formed tag line with blanks after its bracket
+        return (rng.choice([b"[Event \"", b"[White \""]) + words + b"\"]" +
+                b"".join(rng.choice([b" ", b"\t"]) for _ in range(rng.randrange(1, 3))))
     text = words + b"".join(rng.choice(pieces + quoted) for _ in range(rng.randrange(4)))
     if text.startswith((b"[Event ", b"[White ")):
         text = b"x" + text

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/io/io_status.h"
-#include "core/io/line_writer.h"
 #include "core/text/tag_line.h"
 #include "evfix/conversion_table.h"
+#include "evfix/problem_log.h"
 
 namespace velmora {
 
@@ -25,38 +24,6 @@ struct EventParts {
 
 // A rebuilt Event line longer than this is reported.
 inline constexpr std::size_t kLongLineLimit = 50;
-
-// troubles.txt and the counts of the problems listed in it. A problem line
-// that cannot be handed over leaves its error pending in the run's status;
-// the program checks it after each Event line.
-class ProblemLog {
- public:
-  explicit ProblemLog(IoStatus& status) : status(status), file(status) {}
-
-  void Create(const std::string& path) { file.Create(path); }
-  // Hands over what is buffered, then closes; an error is left pending.
-  void Close() { file.Close(); }
-
-  // Counts a source that is not converted and lists it; false when the line
-  // could not be handed over.
-  bool Unknown(std::string_view source);
-  // Counts a line that begins with the Event prefix but is no tag line, with
-  // the unconverted sources, and lists it whole; false likewise.
-  bool NotATag(std::string_view line);
-  // Counts a rebuilt line that is too long and lists it; false likewise.
-  bool TooLong(std::string_view line);
-
-  [[nodiscard]] std::int64_t UnknownCount() const { return unknownCount; }
-  [[nodiscard]] std::int64_t LongCount() const { return longCount; }
-
- private:
-  bool WriteLine(std::string_view prefix, std::string_view text);
-
-  IoStatus& status;
-  LineWriter file;
-  std::int64_t unknownCount = 0;
-  std::int64_t longCount = 0;
-};
 
 // The working strings of the Event rewriting, kept for the whole run and
 // refilled for every Event line.

@@ -37,7 +37,7 @@ void EvfixProgram::BeforeInput(Run& run) {
   IoStatus& status = run.Status();
   LineReader reader(status);
   reader.Open("evfix.txt");
-  if (status.TakeIoError() != 0) run.FatalStop("Error reading evfix.txt. Does it exist?");
+  run.StopOnIoError("Error reading evfix.txt. Does it exist?");
 
   const ConversionLoadResult result = ReadConversionLines(reader, table);
   if (result.outcome == ConversionLoad::kBadLine) {
@@ -46,7 +46,7 @@ void EvfixProgram::BeforeInput(Run& run) {
   if (result.outcome == ConversionLoad::kTooManyEntries) {
     run.FatalStop("Bad file evfix.txt, more than 4000 entries");
   }
-  if (status.TakeIoError() != 0) run.FatalStop("Error reading conversion file");
+  run.StopOnIoError("Error reading conversion file");
 
   // Neither this line nor the close is checked: an error they leave is met
   // when the driver opens the input database.
@@ -60,7 +60,7 @@ void EvfixProgram::BeforeInput(Run& run) {
 
 void EvfixProgram::AfterOutput(Run& run) {
   problems.Create("troubles.txt");
-  if (run.Status().TakeIoError() != 0) run.FatalStop("Cannot create troubles.txt.");
+  run.StopOnIoError("Cannot create troubles.txt.");
 }
 
 void EvfixProgram::Rewrite(std::string& line, Run& run) {

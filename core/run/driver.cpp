@@ -52,7 +52,6 @@ void PrintUsage(const ProgramText& text, Run& run) {
 std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run,
                           bool fileMarked) {
   const std::string_view tagPrefix = program.TagPrefix();
-  IoStatus& status = run.Status();
   LineWriter& console = run.Console();
   std::int64_t studyCount = 0;
   std::string line;
@@ -64,11 +63,11 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
     // Runs of lines that are not rewritten go over in one piece.
     if (CopyPlainRun(input, output, tagPrefix)) {
       markTaken = false;
-      if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
+      run.StopOnIoError("Cannot write to output database");
       continue;
     }
     input.ReadLine(line);
-    if (status.TakeIoError() != 0) run.FatalStop("Cannot read input database");
+    run.StopOnIoError("Cannot read input database");
     // A byte order mark at a line's start (Windows files joined) stays in
     // front of the line, which is judged after it.
     const bool marked = !markTaken && BeginsWith(line, kByteOrderMark) &&
@@ -86,7 +85,7 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
     }
     if (marked) output.Write(kByteOrderMark);
     output.WriteLine(line);
-    if (status.TakeIoError() != 0) run.FatalStop("Cannot write to output database");
+    run.StopOnIoError("Cannot write to output database");
   }
   return studyCount;
 }
@@ -130,10 +129,10 @@ void RunRewrite(TagProgram& program, Run& run) {
 
   LineReader input(status);
   input.Open(inputPath);
-  if (status.TakeIoError() != 0) run.FatalStop("Input PGN database not found");
+  run.StopOnIoError("Input PGN database not found");
   LineWriter output(status);
   output.Create(outputPath);
-  if (status.TakeIoError() != 0) run.FatalStop("Cannot create new.pgn.");
+  run.StopOnIoError("Cannot create new.pgn.");
 
   program.AfterOutput(run);
 

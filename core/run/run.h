@@ -35,6 +35,10 @@ class Run {
   // status 1. Ends the process.
   [[noreturn]] void FatalStop(std::string_view message);
 
+  // When an I/O error is pending, takes it and ends the run with `message`
+  // as FatalStop does; otherwise does nothing. May end the process.
+  void StopOnIoError(std::string_view message);
+
   // When an I/O error is pending, ends the run with the error report and
   // exit status 1; otherwise does nothing. May end the process.
   void CheckIo();

@@ -3,6 +3,10 @@
 // keeps a file that is being read from being emptied, and a file that is being
 // written from being read, by this run as by any other process.
 //
+// Standard output redirected into a file by a Unix shell, as when the programs
+// run under Wine, is outside every share mode; such a file is told by its
+// identity instead (see CreateForWriting).
+//
 // The command line and every path go through the UTF-16 ("W") functions and
 // are held as UTF-8 inside the programs (windows_rules converts), so that a
 // name reaches its file whatever the system's code page; no ANSI ("A")
@@ -11,6 +15,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +80,60 @@ bool IsDirectory(HANDLE handle) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The type of an open handle; FILE_TYPE_UNKNOWN also when it is no handle at all.
+DWORD TypeOf(HANDLE handle) {
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(handle);
+  return ::GetLastError() == NO_ERROR ? type : FILE_TYPE_UNKNOWN;
+}
+
+// What tells one file from every other: its ID on its volume and the
+// volume's serial number, 0 where the system gives none (Wine gives none for
+// a file that a Unix shell opened).
+struct FileIdentity {
+  ULONGLONG volume = 0;
+  FILE_ID_128 id = {};
+};
+
+bool IdentityOf(HANDLE handle, FileIdentity& identity) {
+  identity = {};
+  FILE_ID_INFO info;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &info, sizeof info)) {
+    identity.volume = info.VolumeSerialNumber;
+    identity.id = info.FileId;
+  } else {
+    // Systems before Windows 8 know the 64-bit file index alone, which is
+    // the low half of the 128-bit ID where both exist.
+    BY_HANDLE_FILE_INFORMATION byHandle;
+    if (!::GetFileInformationByHandle(handle, &byHandle)) return false;
+    identity.volume = byHandle.dwVolumeSerialNumber;
+    const ULONGLONG index = (ULONGLONG{byHandle.nFileIndexHigh} << 32) | byHandle.nFileIndexLow;
+    std::memcpy(identity.id.Identifier, &index, sizeof index);
+  }
+  // An ID of zeros names no file; it would match every other such one.
+  static constexpr FILE_ID_128 kNoId = {};
+  return std::memcmp(identity.id.Identifier, kNoId.Identifier, sizeof kNoId.Identifier) != 0;
+}
+
+// The serial numbers count only where both files have one.
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return std::memcmp(a.id.Identifier, b.id.Identifier, sizeof a.id.Identifier) == 0 &&
+         (a.volume == 0 || b.volume == 0 || a.volume == b.volume);
+}
+
+// True when the file of `identity`, whose handle has the type `type`, is the
+// very file that standard output goes to, which the console text would be
+// written into as well. A character device, such as the console or NUL, may
+// be both; a file of one type is never one of another (a pipe is no disk
+// file, whatever their IDs).
+bool IsStandardOutputFile(DWORD type, const FileIdentity& identity) {
+  const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console == nullptr || console == INVALID_HANDLE_VALUE) return false;
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_UNKNOWN || type != TypeOf(console)) return false;
+  FileIdentity output;
+  return IdentityOf(console, output) && SameFile(identity, output);
+}
+
 }  // namespace
 
 void StartProcess(int, char**) {
@@ -115,8 +174,10 @@ int OpenForReading(const std::string& path, FileHandle& file) {
 }
 
 // The share mode does the main work: a file that this run or another process
-// holds without FILE_SHARE_WRITE fails with a sharing violation before
-// CREATE_ALWAYS empties it.
+// holds without FILE_SHARE_WRITE fails with a sharing violation, and so does
+// one that cmd or PowerShell redirected standard output into. The file is
+// opened as it is and emptied only once every check has passed, so that a
+// refusal loses no byte of it.
 int CreateForWriting(const std::string& path, FileHandle& file) {
   file = kNoFile;
   std::wstring wide;
@@ -130,8 +191,29 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
     return ERROR_ACCESS_DENIED;
   }
   const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();
+  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  const DWORD type = TypeOf(handle);
+  FileIdentity identity;
+  const bool identified = IdentityOf(handle, identity);
+  int code = 0;
+  FILE_BASIC_INFO basic;
+  if (existed && ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+      (basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+    // Windows replaces no hidden or system file by a normal one; kept so.
+    code = ERROR_ACCESS_DENIED;
+  } else if (identified && IsStandardOutputFile(type, identity)) {
+    // Handed over by a Unix shell that runs the program under Wine, outside
+    // every share mode: the console text would be written into the data.
+    code = ERROR_ACCESS_DENIED;
+  } else if (existed && type == FILE_TYPE_DISK && !::SetEndOfFile(handle)) {
+    code = LastError();  // opened at its start, so this empties it
+  }
+  if (code != 0) {
+    ::CloseHandle(handle);
+    return code;
+  }
   file = AsFile(handle);
   return 0;
 }

@@ -134,6 +134,24 @@ bool IsStandardOutputFile(DWORD type, const FileIdentity& identity) {
   return IdentityOf(console, output) && SameFile(identity, output);
 }
 
+// False when the process has no standard output, or one that takes no byte.
+// A Unix shell's closed output (>&-) reaches a program under Wine as a
+// handle of some file that Wine itself opened read-only, which looks like a
+// disk file and fails every write: a write of no bytes finds that out without
+// writing any. Only disk files and character devices are tried: the reader
+// of a pipe may take a write of no bytes for the end of its input.
+bool StandardOutputTakesBytes() {
+  const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console == nullptr || console == INVALID_HANDLE_VALUE) return false;
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(console);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return false;  // no handle
+  if (type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) return true;
+  static const char kNothing = 0;
+  DWORD written = 0;
+  return ::WriteFile(console, &kNothing, 0, &written, nullptr) != 0;
+}
+
 }  // namespace
 
 void StartProcess(int, char**) {
@@ -141,6 +159,9 @@ void StartProcess(int, char**) {
   // C runtime made through the system's code page, is not used.
   // A drive without a medium gives an error code, not a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // A run that cannot show a single line ends here, before it makes or
+  // empties any file: it could not say whether it completed.
+  if (!StandardOutputTakesBytes()) EndProcess(1);
 }
 
 // The split looks at blanks and quotes, which are ASCII: splitting the UTF-8

@@ -134,6 +134,22 @@ bool IsStandardOutputFile(DWORD type, const FileIdentity& identity) {
   return IdentityOf(console, output) && SameFile(identity, output);
 }
 
+// Files this run holds open for reading. The share mode keeps a disk file
+// that is being read from being written; a device takes no share mode (under
+// Wine), so a device that is being read is told by its identity.
+struct FileBeingRead {
+  HANDLE handle;
+  FileIdentity identity;
+};
+std::vector<FileBeingRead> filesBeingRead;
+
+bool IsBeingRead(const FileIdentity& identity) {
+  for (const FileBeingRead& read : filesBeingRead) {
+    if (SameFile(read.identity, identity)) return true;
+  }
+  return false;
+}
+
 // False when the process has no standard output, or one that takes no byte.
 // A Unix shell's closed output (>&-) reaches a program under Wine as a
 // handle of some file that Wine itself opened read-only, which looks like a
@@ -190,6 +206,9 @@ int OpenForReading(const std::string& path, FileHandle& file) {
     ::CloseHandle(handle);
     return ERROR_ACCESS_DENIED;
   }
+  if (FileIdentity identity; IdentityOf(handle, identity)) {
+    filesBeingRead.push_back({handle, identity});
+  }
   file = AsFile(handle);
   return 0;
 }
@@ -224,9 +243,10 @@ int CreateForWriting(const std::string& path, FileHandle& file) {
       (basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
     // Windows replaces no hidden or system file by a normal one; kept so.
     code = ERROR_ACCESS_DENIED;
-  } else if (identified && IsStandardOutputFile(type, identity)) {
-    // Handed over by a Unix shell that runs the program under Wine, outside
-    // every share mode: the console text would be written into the data.
+  } else if (identified && (IsBeingRead(identity) || IsStandardOutputFile(type, identity))) {
+    // A device this run reads; or standard output, handed over by a Unix
+    // shell that runs the program under Wine outside every share mode, whose
+    // console text would be written into the data.
     code = ERROR_ACCESS_DENIED;
   } else if (existed && type == FILE_TYPE_DISK && !::SetEndOfFile(handle)) {
     code = LastError();  // opened at its start, so this empties it
@@ -265,7 +285,14 @@ int WriteAll(FileHandle file, std::string_view bytes) {
 }
 
 int CloseFile(FileHandle file) {
-  return ::CloseHandle(AsHandle(file)) ? 0 : LastError();
+  const HANDLE handle = AsHandle(file);
+  for (auto it = filesBeingRead.begin(); it != filesBeingRead.end(); ++it) {
+    if (it->handle == handle) {
+      filesBeingRead.erase(it);
+      break;
+    }
+  }
+  return ::CloseHandle(handle) ? 0 : LastError();
 }
 
 // A process started without standard output gets the null handle: every

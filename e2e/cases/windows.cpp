@@ -1,7 +1,9 @@
 // windows.cpp: what exists on Windows alone, run against the Windows
 // programs under Wine: path forms with drives and backslashes, file names
 // outside every one-byte code page, raw command lines, files that another
-// Windows process holds open with a share mode, and the read-only attribute.
+// Windows process holds open with a share mode, the read-only, hidden and
+// system attributes, and standard output redirected into the run's own files
+// by a Unix shell or cmd, or not given at all.
 // Besides the rows: the programs import system DLLs only and reach files
 // through the UTF-16 functions, Wine hands the tests' UTF-8 arguments over as
 // the intended UTF-16, and the programs convert whole databases, also in
@@ -258,18 +260,30 @@ std::vector<Case> Cases() {
                 .status = 1,
                 .console = CrLf("Cannot create new.pgn.\n")});
 
-  add("ReadOnly", {.name = "new_pgn_read_only_by_attribute",
-                   .program = wh,
-                   .files = {{"in.pgn", kWhiteGame}, {"new.pgn", kWhiteGame}},
-                   .arrange =
-                       [](const fs::path& dir) {
-                         const Run run =
-                             LaunchOn(WinePlatform(), "cmd", {"/c", "attrib", "+r", "new.pgn"},
-                                      {.dir = dir, .stdoutKind = Stdout::kNullDevice});
-                         EXPECT_EQ(0, run.status) << "attrib +r";
-                       },
-                   .status = 1,
-                   .console = CrLf("Cannot create new.pgn.\n")});
+  // An existing new.pgn that Windows would not replace by a normal file:
+  // read-only, hidden or a system file.
+  const struct {
+    std::string_view name;
+    std::string attribute;
+  } attributes[] = {
+      {"new_pgn_read_only_by_attribute", "+r"},
+      {"new_pgn_hidden_by_attribute", "+h"},
+      {"new_pgn_a_system_file_by_attribute", "+s"},
+  };
+  for (const auto& a : attributes) {
+    add("ReadOnly", {.name = a.name,
+                     .program = wh,
+                     .files = {{"in.pgn", kWhiteGame}, {"new.pgn", kWhiteGame}},
+                     .arrange =
+                         [attribute = a.attribute](const fs::path& dir) {
+                           const Run run = LaunchOn(
+                               WinePlatform(), "cmd", {"/c", "attrib", attribute, "new.pgn"},
+                               {.dir = dir, .stdoutKind = Stdout::kNullDevice});
+                           EXPECT_EQ(0, run.status) << "attrib " << attribute;
+                         },
+                     .status = 1,
+                     .console = CrLf("Cannot create new.pgn.\n")});
+  }
 
   // Files that another Windows process holds open. A program that holds a
   // file without sharing, or that writes it, keeps the run from reading it;
@@ -357,6 +371,107 @@ std::vector<Case> Cases() {
        .alongside = ShareHold("Μελέτες ♞/new.pgn", "reading"),
        .status = 1,
        .console = CrLf("Cannot create new.pgn.\n")});
+
+  // Standard output redirected into the file that the run would create. A
+  // Unix shell running the program under Wine hands the file over outside
+  // every share mode (>), cmd holds it without sharing writes (>>); either
+  // way the run stops before the file loses a byte and the console text
+  // lands in it alone.
+  const std::string whfixStop = CrLf("Cannot create new.pgn.\n");
+  const std::string evfixStop = TableLine(1) + CrLf("Cannot create troubles.txt.\n");
+  const struct {
+    std::string_view name;
+    Program program;
+    std::string commandLine;  // through cmd; empty: the test's own redirection
+    std::string cwd, argument, console;
+    std::map<std::string, std::string> files;
+    std::string consoleFile;  // the file that standard output goes to
+    std::map<std::string, FileState> after;
+  } redirections[] = {
+      {"console_into_new_pgn_beside_a_database_in_a_folder",
+       wh,
+       "",
+       "",
+       "data dir\\in.pgn",
+       whfixStop,
+       {{"data dir/in.pgn", kWhiteGame}},
+       "data dir/new.pgn",
+       {{"data dir/new.pgn", Banner(wh) + whfixStop}}},
+      {"evfix_console_into_troubles_txt_of_the_current_folder",
+       ev,
+       "",
+       "cwd",
+       "..\\data dir\\in.pgn",
+       evfixStop,
+       {{"data dir/in.pgn", kSmallEvent}, {"cwd/evfix.txt", kOneEntryTable}},
+       "cwd/troubles.txt",
+       {{"data dir/new.pgn", ""}, {"cwd/troubles.txt", Banner(ev) + evfixStop}}},
+      {"console_appended_to_new_pgn_by_cmd",
+       wh,
+       "cmd /c bin\\whfix.exe in.pgn >> new.pgn",
+       "",
+       "",
+       "",
+       {{"in.pgn", kWhiteGame}, {"new.pgn", kEarlierFile}, {"bin/whfix.exe", program}},
+       "",
+       {{"new.pgn", kEarlierFile + Banner(wh) + whfixStop}}},
+      {"evfix_console_appended_to_troubles_txt_by_cmd",
+       ev,
+       "cmd /c bin\\evfix.exe in.pgn >> troubles.txt",
+       "",
+       "",
+       "",
+       {{"in.pgn", kSmallEvent},
+        {"evfix.txt", kOneEntryTable},
+        {"troubles.txt", kEarlierTroubles},
+        {"bin/evfix.exe", evfixProgram}},
+       "",
+       {{"new.pgn", ""}, {"troubles.txt", kEarlierTroubles + Banner(ev) + evfixStop}}},
+  };
+  for (const auto& r : redirections) {
+    const bool byCmd = !r.commandLine.empty();
+    add("StandardOutput", {.name = r.name,
+                           .program = r.program,
+                           .args = {byCmd ? r.commandLine : r.argument},
+                           .rawCommandLine = byCmd,
+                           .cwd = r.cwd,
+                           .files = r.files,
+                           .stdoutFile = r.consoleFile,
+                           .status = 1,
+                           .banner = !byCmd,
+                           .console = byCmd ? "" : r.console,
+                           .after = r.after});
+  }
+
+  // A character device may take both the console and new.pgn: cmd's NUL,
+  // which Wine makes the same device as the Unix null device.
+  add("StandardOutput", {.name = "console_on_nul_by_cmd_and_new_pgn_on_the_null_device",
+                         .program = wh,
+                         .args = {"cmd /c bin\\whfix.exe in.pgn > NUL"},
+                         .rawCommandLine = true,
+                         .files = {{"in.pgn", kWhiteGame}, {"bin/whfix.exe", program}},
+                         .arrange = Symlink("/dev/null", "new.pgn"),
+                         .banner = false});
+
+  // A process that another Windows program started with no standard output
+  // handle at all ends at once with status 1 and leaves every file as it
+  // was, as one whose output a Unix shell closed does (Console rows).
+  const std::string withoutOutput =
+      "\"" + WindowsPath(WinePlatform().programs / "wine_helper.exe") + "\" without-output \"";
+  for (const Program p : {wh, ev}) {
+    add("StandardOutput",
+        {.name = p == wh ? "whfix_started_without_standard_output"
+                         : "evfix_started_without_standard_output",
+         .program = p,
+         .args = {withoutOutput + WindowsPath(ProgramPath(p, WinePlatform())) + "\" in.pgn"},
+         .rawCommandLine = true,
+         .files = {{"in.pgn", p == wh ? kWhiteGame : kSmallEvent},
+                   {"evfix.txt", kOneEntryTable},
+                   {"new.pgn", kEarlierNew},
+                   {"troubles.txt", kEarlierTroubles}},
+         .status = 1,
+         .banner = false});
+  }
   return cases;
 }
 

@@ -9,6 +9,10 @@
 //     starts the raw command line held in COMMANDFILE as UTF-8, exactly as
 //     written (turned into UTF-16 and nothing else), with this process's
 //     standard handles, and ends with its exit status.
+//   wine_helper without-output PROGRAM ARGUMENT...
+//     starts the rest of its own raw command line, from PROGRAM on, exactly
+//     as written, with this process's standard input and error but no
+//     standard output handle at all, and ends with its exit status.
 //   wine_helper units ARGUMENT...
 //     prints each argument as the system handed it over: its UTF-16 code
 //     units in four hex digits, separated by blanks, one line per argument.
@@ -73,6 +77,29 @@ int Hold(const std::wstring& path, const std::wstring& access, const std::wstrin
   return 0;
 }
 
+// Starts the raw command line `line` with these standard handles and waits
+// for it; its exit status, or 2 when it could not be started.
+int StartAndWait(std::wstring line, HANDLE input, HANDLE output, HANDLE error) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = error;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::fprintf(stderr, "cannot start %s: error %lu\n", Utf8(line).c_str(), GetLastError());
+    return 2;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 2;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
 int Run(const std::wstring& commandFile) {
   std::FILE* in = _wfopen(commandFile.c_str(), L"rb");
   if (in == nullptr) return 2;
@@ -95,24 +122,33 @@ int Run(const std::wstring& commandFile) {
                         line.data(), n);
   }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    std::fprintf(stderr, "cannot start %s: error %lu\n", bytes.c_str(), GetLastError());
-    return 2;
+  return StartAndWait(line, GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                      GetStdHandle(STD_ERROR_HANDLE));
+}
+
+// This process's raw command line after its first `words` words (blanks
+// separate words, a double quote switches quoting on and off), from the
+// first byte of the next word on, exactly as written.
+std::wstring CommandLineAfter(int words) {
+  const std::wstring line = GetCommandLineW();
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < line.size() && line[at] <= L' ') ++at;
+  };
+  for (int word = 0; word < words; ++word) {
+    skipBlanks();
+    bool quoted = false;
+    for (; at < line.size() && (quoted || line[at] > L' '); ++at) {
+      if (line[at] == L'"') quoted = !quoted;
+    }
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 2;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(status);
+  skipBlanks();
+  return line.substr(at);
+}
+
+int WithoutOutput() {
+  return StartAndWait(CommandLineAfter(2), GetStdHandle(STD_INPUT_HANDLE), nullptr,
+                      GetStdHandle(STD_ERROR_HANDLE));
 }
 
 int Units(const std::vector<std::wstring>& arguments) {
@@ -132,10 +168,12 @@ int main() {
   const std::vector<std::wstring> args = Arguments();
   if (args.size() == 5 && args[1] == L"hold") return Hold(args[2], args[3], args[4]);
   if (args.size() == 3 && args[1] == L"run") return Run(args[2]);
+  if (args.size() >= 3 && args[1] == L"without-output") return WithoutOutput();
   if (args.size() >= 2 && args[1] == L"units") return Units(args);
   std::fprintf(stderr,
                "usage: wine_helper hold FILE exclusive|reading|writing RELEASE\n"
                "       wine_helper run COMMANDFILE\n"
+               "       wine_helper without-output PROGRAM ARGUMENT...\n"
                "       wine_helper units ARGUMENT...\n");
   return 2;
 }

@@ -1,10 +1,11 @@
 // conversion_file_fuzz.cpp: the conversion-file loader on arbitrary files,
-// against the rules written out plainly: the lines are those of the file
-// without its Ctrl-Z bytes and without a byte order mark at its start;
-// comments hold "/*", an entry has its first space within its first five
-// bytes, anything else is a bad line; the fields are trimmed and cut to 4 and
-// 150 bytes, the full name never inside a well-formed UTF-8 multi-byte
-// sequence.
+// against the rules written out plainly: the lines are those of the file, its
+// Ctrl-Z bytes settled (a run between two bytes other than CR and LF ends a
+// line, any other is left out), without a byte order mark at the start of
+// the file or of a line; comments hold "/*", an entry has its first space
+// within its first five bytes, anything else is a bad line; the fields are
+// trimmed and cut to 4 and 150 bytes, the full name never inside a
+// well-formed UTF-8 multi-byte sequence.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,8 +55,12 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   ConversionLoad outcome = ConversionLoad::kLoaded;
   std::int32_t n = 1;
   std::string text = ReferenceText(bytes);
-  (void)ReferenceTakeMark(text);
-  for (const std::string& line : ReferenceLines(text)) {
+  const bool fileMark = ReferenceTakeMark(text);
+  const std::vector<std::string> lines = ReferenceLines(text);
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string line = lines[at];
+    // The file's mark is its first line's: a second one there is text.
+    if (!(at == 0 && fileMark) && line.compare(0, 3, kReferenceMark) == 0) line.erase(0, 3);
     if (line.find("/*") != std::string::npos) continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 > 5) {

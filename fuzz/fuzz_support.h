@@ -35,21 +35,46 @@ inline std::string ScratchFile(const char* name) {
   return (dir.path() / name).string();
 }
 
-// A file's text by the rules alone: its bytes without the Ctrl-Z bytes,
-// wherever they stand.
-inline std::string ReferenceText(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    if (c != '\x1a') text += c;
-  }
-  return text;
-}
-
 // The UTF-8 byte order mark, which the reader takes off a file's start when
 // asked right after opening it.
 inline constexpr std::string_view kReferenceMark = "\xEF\xBB\xBF";
 
-// Takes a byte order mark off the start of `text` (Ctrl-Z bytes already out);
+// A file's text by the rules alone, its Ctrl-Z bytes settled: a run of
+// Ctrl-Z bytes with a byte other than CR and LF on each side ends the line
+// it stands in and becomes an LF here; every other Ctrl-Z byte is left out
+// (so CR, Ctrl-Z, LF is one CR LF). A byte order mark that begins the file or
+// a line counts as no byte: Ctrl-Z bytes right after it are left out, and a
+// run right before one ends the line by the byte before the run alone. A line
+// begins with one such mark at most; a second right after it is text.
+inline std::string ReferenceText(std::string_view bytes) {
+  std::string text;
+  bool lineStart = true;  // no byte of the line yet, its mark aside
+  bool markAllowed = true;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (c == '\x1a') {
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] == '\x1a') ++end;
+      if (!lineStart && end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
+        text += '\n';
+        lineStart = true;
+        markAllowed = true;
+      }
+      i = end;
+    } else if (lineStart && markAllowed && bytes.substr(i, 3) == kReferenceMark) {
+      text += kReferenceMark;
+      markAllowed = false;
+      i += 3;
+    } else {
+      text += c;
+      lineStart = markAllowed = c == '\r' || c == '\n';
+      ++i;
+    }
+  }
+  return text;
+}
+
+// Takes a byte order mark off the start of `text` (Ctrl-Z bytes settled);
 // says whether there was one.
 inline bool ReferenceTakeMark(std::string& text) {
   if (text.size() < 3 || text.compare(0, 3, kReferenceMark) != 0) return false;
@@ -57,11 +82,10 @@ inline bool ReferenceTakeMark(std::string& text) {
   return true;
 }
 
-// The lines of a file by the rules alone: Ctrl-Z bytes are left out; CR LF,
-// a lone CR and a lone LF each end a line; a last line without a line end is
-// still a line.
-inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
-  const std::string text = ReferenceText(bytes);
+// The lines of a file's text (Ctrl-Z bytes settled) by the rules alone: CR
+// LF, a lone CR and a lone LF each end a line; a last line without a line
+// end is still a line. A byte order mark at a line's start stays in it.
+inline std::vector<std::string> ReferenceLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
   bool open = false;  // bytes of a line not yet ended were seen

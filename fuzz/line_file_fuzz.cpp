@@ -1,7 +1,9 @@
 // line_file_fuzz.cpp: LineReader and LineWriter on arbitrary bytes. The lines
-// read must be the lines of the rules; written back they must read as the
-// same lines again; a file with no bare CR that ends in a line end must come
-// back as its bytes without Ctrl-Z, every lone LF made CR LF. Runs of plain
+// read must be the lines of the rules (Ctrl-Z runs between two bytes other
+// than CR and LF end a line, other Ctrl-Z bytes are left out, a byte order
+// mark at a line's start counts as no byte there); written back they must
+// read as the same lines again; a file with no bare CR that ends in a line
+// end must come back as its text, every lone LF made CR LF. Runs of plain
 // lines, taken from the reader or copied as the driver copies them, must give
 // the same lines, and every run search and CR-adding copy must follow the
 // rule byte by byte.
@@ -74,10 +76,20 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
 }
 
+// Whether the driver must judge `line` as a possible tag line: it begins with
+// `prefix`, right at its start or after the byte order mark that begins it.
+// The first line of a file whose mark was taken has that mark for its own,
+// and a second one there is text.
+bool ToBeJudged(std::string_view line, std::string_view prefix, bool firstAfterMark) {
+  if (BeginsWith(line, prefix)) return true;
+  return !firstAfterMark && BeginsWith(line, kReferenceMark) &&
+         BeginsWith(line.substr(kReferenceMark.size()), prefix);
+}
+
 // Copies the file as the run driver does: a byte order mark first when one
-// is taken, then runs of lines that do not begin with `prefix` straight from
-// the read buffer, every other line on its own. Gives the bytes written and
-// collects the lines that begin with `prefix`.
+// is taken, then runs of lines that need no judging straight from the read
+// buffer, every other line on its own. Gives the bytes written and collects
+// the lines handed on their own that are to be judged (ToBeJudged).
 std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
                        std::size_t readSize, std::size_t writeSize, bool takeMark,
                        std::vector<std::string>& prefixed) {
@@ -89,10 +101,15 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   OpenReader(reader, in, takeMark, hadMark);
   if (hadMark) writer.Write(kByteOrderMark);
   std::string line;
+  bool first = true;
   while (!reader.AtEnd()) {
-    if (CopyPlainRun(reader, writer, prefix)) continue;
+    if (CopyPlainRun(reader, writer, prefix)) {
+      first = false;
+      continue;
+    }
     reader.ReadLine(line);
-    if (BeginsWith(line, prefix)) prefixed.push_back(line);
+    if (ToBeJudged(line, prefix, first && hadMark)) prefixed.push_back(line);
+    first = false;
     writer.WriteLine(line);
   }
   reader.Close();
@@ -104,8 +121,9 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
 // Reads the file in runs taken straight from the reader, and a line at a
 // time where it gives none, and checks every run: whole lines only, each
 // ending in CR LF or (only when the run says so) a lone LF, none holding a CR
-// or beginning with `prefix`, and with its lone LFs made CR LF at most
-// `room` bytes. Gives every line read.
+// or to be judged (beginning with `prefix`, after a byte order mark or not),
+// and with its lone LFs made CR LF at most `room` bytes. Gives every line
+// read.
 std::vector<std::string> ReadInRuns(const std::string& path, std::string_view prefix,
                                     std::size_t readSize, std::size_t room, bool takeMark) {
   LineReader reader(status, readSize);
@@ -133,7 +151,7 @@ std::vector<std::string> ReadInRuns(const std::string& path, std::string_view pr
       }
       const std::string runLine = bytes.substr(at, end - at);
       FUZZ_CHECK(runLine.find('\r') == std::string::npos);
-      FUZZ_CHECK(!BeginsWith(runLine, prefix));
+      FUZZ_CHECK(!ToBeJudged(runLine, prefix, lines.empty() && hadMark));
       lines.push_back(runLine);
       at = lf + 1;
     }
@@ -208,8 +226,8 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string out = ScratchFile("out.txt");
   WriteBytes(in, bytes);
 
-  // The text the lines come from: no Ctrl-Z, and no byte order mark when
-  // one is taken.
+  // The text the lines come from: Ctrl-Z bytes settled, and no byte order
+  // mark at its start when one is taken.
   std::string text = ReferenceText(bytes);
   const bool hasMark = takeMark && ReferenceTakeMark(text);
 
@@ -237,16 +255,15 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(ReadAllLines(out, readSize, false, ignored) == lines);
 
   // Copying in runs gives the same bytes, the byte order mark first when one
-  // was taken, and hands every line that begins with the prefix, and no
-  // other, to the caller.
+  // was taken, and hands every line to be judged to the caller.
   static constexpr std::string_view kPrefixes[] = {"[Event ", "[White ", "ab", "[E"};
   const std::string_view prefix = kPrefixes[bytes.size() % 4];
   std::vector<std::string> prefixed;
   const std::string copied = CopyInRuns(in, out, prefix, readSize, writeSize, takeMark, prefixed);
   FUZZ_CHECK(copied == (hasMark ? std::string(kReferenceMark) : std::string()) + expected);
   std::vector<std::string> wantPrefixed;
-  for (const std::string& line : lines) {
-    if (BeginsWith(line, prefix)) wantPrefixed.push_back(line);
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (ToBeJudged(lines[at], prefix, at == 0 && hasMark)) wantPrefixed.push_back(lines[at]);
   }
   FUZZ_CHECK(prefixed == wantPrefixed);
 

@@ -3,25 +3,12 @@
 #include "core/io/line_reader.h"
 
 #include <cstring>
-#include <type_traits>
 
+#include "core/base/bytes.h"
 #include "core/io/line_scan.h"
 #include "core/platform/platform.h"
 
 namespace velmora {
-
-static_assert(std::is_same_v<FileHandle, platform::FileHandle> && kNoFile == platform::kNoFile);
-
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-
-constexpr bool IsLineEnd(char c) {
-  return c == kCr || c == kLf;
-}
-
-}  // namespace
 
 void LineReader::LineStart::Extend(const char* bytes, std::size_t size) {
   // Only the last four bytes can hold what matters: a line end after which

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/io/file_handle.h"
+#include "core/base/file_handle.h"
 #include "core/io/io_status.h"
 
 namespace velmora {

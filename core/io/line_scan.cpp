@@ -5,6 +5,8 @@
 // portable twins go from line end to line end and byte by byte.
 #include "core/io/line_scan.h"
 
+#include "core/base/bytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -19,9 +21,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 
 // Whether position k is a candidate, looked at byte by byte.
 bool IsRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit, char first,

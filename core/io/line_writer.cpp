@@ -5,17 +5,11 @@
 
 #include <cstring>
 
+#include "core/base/bytes.h"
 #include "core/io/line_scan.h"
 #include "core/platform/platform.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-
-}  // namespace
 
 LineWriter::~LineWriter() {
   if (IsOpen() && file != platform::StandardOutput()) (void)platform::CloseFile(file);

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/file_handle.h"
+
 namespace velmora::platform {
 
 // An open file of the system: a descriptor on POSIX, a HANDLE on Windows.
-using FileHandle = std::intptr_t;
-inline constexpr FileHandle kNoFile = -1;
+using velmora::FileHandle;
+using velmora::kNoFile;
 
 // How the error report names a pending error code.
 enum class IoErrorKind {

@@ -4,13 +4,11 @@
 
 #include <utility>
 
+#include "core/base/bytes.h"
+#include "core/base/utf8_sequence.h"
+
 namespace velmora::windows_rules {
 namespace {
-
-// Blanks (bytes 0 to 32) separate the arguments of a command line.
-constexpr bool IsArgumentSeparator(unsigned char c) {
-  return c <= 32;
-}
 
 constexpr bool IsHighSurrogate(char32_t unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
@@ -38,40 +36,6 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-constexpr bool Within(unsigned char c, unsigned char low, unsigned char high) {
-  return c >= low && c <= high;
-}
-
-// The length (2 to 4) of the well-formed UTF-8 multi-byte sequence that
-// `bytes` begins with, or 0: no overlong forms, no surrogates, nothing above
-// U+10FFFF, as the Unicode standard's table of well-formed sequences gives.
-std::size_t SequenceAtStart(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  // The second byte's range depends on the lead; the others are 80 to BF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (Within(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (Within(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (Within(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || !Within(at(1), low, high)) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!Within(at(i), 0x80, 0xBF)) return 0;
-  }
-  return length;
-}
-
 // The surrogate that the three bytes at the start of `bytes` write
 // (ED A0..BF 80..BF), or 0.
 char32_t SurrogateAtStart(std::string_view bytes) {
@@ -88,7 +52,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
   std::size_t at = 0;
   const std::size_t end = commandLine.size();
   for (;;) {
-    while (at < end && IsArgumentSeparator(static_cast<unsigned char>(commandLine[at]))) ++at;
+    while (at < end && IsBlank(static_cast<unsigned char>(commandLine[at]))) ++at;
     if (at == end) return arguments;
     std::string argument;
     bool quoting = false;
@@ -96,7 +60,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
       const char c = commandLine[at];
       if (c == '"') {
         quoting = !quoting;
-      } else if (!quoting && IsArgumentSeparator(static_cast<unsigned char>(c))) {
+      } else if (!quoting && IsBlank(static_cast<unsigned char>(c))) {
         break;
       } else {
         argument += c;
@@ -154,7 +118,7 @@ std::optional<std::u16string> Utf16FromUtf8(std::string_view utf8) {
       ++at;
       continue;
     }
-    if (const std::size_t length = SequenceAtStart(rest); length != 0) {
+    if (const std::size_t length = Utf8SequenceAtStart(rest); length != 0) {
       char32_t code = lead & (0x7F >> length);
       for (std::size_t i = 1; i < length; ++i) {
         code = code << 6 | (static_cast<unsigned char>(rest[i]) & 0x3F);

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "core/base/bytes.h"
 
-// Blanks are the bytes 0 to 32; 127 and 128 to 255 are not.
-constexpr bool IsBlank(unsigned char c) {
-  return c <= 32;
-}
+namespace velmora {
 
 // The part of the current value not yet taken as words.
 struct WordCursor {

@@ -7,12 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace velmora {
+#include "core/base/utf8_sequence.h"
 
-// The length (2 to 4) of the well-formed UTF-8 multi-byte sequence that
-// `bytes` begins with, or 0: no overlong forms, no surrogates, nothing above
-// U+10FFFF.
-[[nodiscard]] std::size_t Utf8SequenceAtStart(std::string_view bytes);
+namespace velmora {
 
 // The length (2 to 4) of the well-formed UTF-8 multi-byte sequence that
 // `bytes` ends with, or 0.

@@ -22,9 +22,8 @@ cmake --build build-aarch64 -j2 >/dev/null
 echo "aarch64 programs and unit tests installed and built in $(( $(date +%s) - start )) s"
 
 # Each unit-test program once under the emulator (ctest would start it once
-# per test). The programs are linked against the C library of the cross
-# toolchain, which qemu finds below its -L folder.
-emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# per test), as the toolchain file names it.
+mapfile -t emulator < build-aarch64/emulator.txt
 for program in $(find build-aarch64 -name '*_tests' -type f -perm -u+x | sort); do
   echo "$program"
   "${emulator[@]}" "$program" --gtest_brief=1

@@ -5,14 +5,12 @@
 # input that caused it in build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/common.sh
 
 seconds_per_target=${VELMORA_FUZZ_SECONDS:-11}
 
 # libFuzzer's runtime comes with clang's runtime libraries.
-if ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev
-fi
+install_missing fuzz.sh cmake clang libclang-rt-14-dev
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF

@@ -58,14 +58,8 @@ if [ "$smoke" = 1 ]; then
   memSmall=1; memLarge=2; longShort=1; longLong=2; warmup=0
 fi
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-command -v python3 >/dev/null || need+=(python3)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing ${need[*]}" >&2
-  apt-get update -qq >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+. "$top/.ci/common.sh"
+install_missing run.sh hyperfine time python3
 awk=$(command -v mawk || command -v gawk || command -v awk)
 
 # The programs: an existing build tree is only brought up to date.

@@ -57,3 +57,11 @@ if(NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   endif()
 endif()
+
+# A cross-build's emulator (the toolchain file's CMAKE_CROSSCOMPILING_EMULATOR),
+# one word a line in the build folder: the CI script and the end-to-end tests
+# start the programs through it, so it is written down once.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  string(REPLACE ";" "\n" velmora_emulator_words "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  file(WRITE ${CMAKE_BINARY_DIR}/emulator.txt "${velmora_emulator_words}\n")
+endif()

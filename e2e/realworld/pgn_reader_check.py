@@ -6,7 +6,9 @@ usage: pgn_reader_check.py EXAMPLES_DIR EVFIX WHFIX PGN_EXTRACT
 Builds, from the example database and conversion file, the files that users
 really have: one LF-only game pasted into a CR LF database, two files joined
 byte for byte (the first ending in Ctrl-Z), a database and a conversion file
-saved with a UTF-8 byte order mark, blanks after the closing bracket of tag
+saved with a UTF-8 byte order mark, two such files joined, a Ctrl-Z with no
+line end before it, blanks after the closing bracket of tag lines, a second
+tag or a comment after it, lines that begin with a tag prefix but are no tag
 lines, and full names and White values that hold double quotes and
 backslashes. Runs both programs on each as a user would, then checks that
 the run completed (exit status 0), that new.pgn holds as many Event and
@@ -50,11 +52,13 @@ def games_read(pgn_extract, path):
 
 
 def tag_lines(data, tag):
-    """The lines of `data` that begin with the tag, whatever ends them."""
-    text = data.replace(b"\x1a", b"").replace(b"\r\n", b"\n").replace(b"\r", b"\n")
-    if text.startswith(b"\xef\xbb\xbf"):
-        text = text[3:]
-    return sum(1 for line in text.split(b"\n") if line.startswith(tag))
+    """The lines of `data` that begin with the tag, whatever ends them, after
+    a byte order mark at their start."""
+    # A Ctrl-Z run between two bytes of text ends a line; other Ctrl-Z bytes go.
+    text = re.sub(rb"(?<=[^\r\n\x1a])\x1a+(?=[^\r\n\x1a])", b"\n", data).replace(b"\x1a", b"")
+    text = text.replace(b"\r\n", b"\n").replace(b"\r", b"\n")
+    lines = [line[3:] if line.startswith(b"\xef\xbb\xbf") else line for line in text.split(b"\n")]
+    return sum(1 for line in lines if line.startswith(tag))
 
 
 def variants(database, table):
@@ -78,8 +82,37 @@ def variants(database, table):
     quoted_table = re.sub(rb"^(ShM .*)$", rb"\1 \\", quoted_table, flags=re.M)
     quoted = re.sub(rb'\[White "([^"\r\n]*)"\]',
                     lambda m: b'[White "' + m.group(1) + b' \\"Gamma\\""]', database, count=40)
+    def tails_and_shapes(data, no_tags):
+        """Tag lines with a second tag, a comment or a blank before the
+        bracket; with `no_tags`, also lines that are no tag lines."""
+        out = []
+        for i, line in enumerate(data.split(b"\r\n")):
+            if line.startswith((b"[Event ", b"[White ")) and line.endswith(b'"]'):
+                kind = i % (5 if no_tags else 3)
+                if kind == 0:
+                    line += b' [Annotator "Velmora"]'
+                elif kind == 1:
+                    line += b" ; checked"
+                elif kind == 2:
+                    line = line[:-2] + b'" ]'
+                elif kind == 3:
+                    line = line[:-2]  # the closing quote and bracket forgotten
+                else:
+                    line = line.replace(b'"', b"")
+            out.append(line)
+        return b"\r\n".join(out)
+
+    mark = b"\xef\xbb\xbf"
     return [
         ("an LF game pasted into a CR LF database", pasted, table),
+        ("two files joined, the first ending in Ctrl-Z without a line end before it",
+         database.rstrip(b"\r\n") + b"\x1a" + database, table),
+        ("two files with byte order marks joined", mark + database + mark + database,
+         mark + table + mark + table),
+        ("second tags, comments and blanks before the bracket", tails_and_shapes(database, False),
+         table),
+        ("lines that begin with a tag prefix but are no tag lines",
+         tails_and_shapes(database, True), table),
         ("two files joined, the first ending in Ctrl-Z", database + b"\x1a" + database, table),
         ("a CR LF and an LF database joined", database + lf, table),
         ("a database and evfix.txt with a byte order mark", b"\xef\xbb\xbf" + database,
@@ -111,8 +144,18 @@ def main():
                     want, got = tag_lines(data, counted), tag_lines(written, counted)
                     check(want == got, "%s: %s lines in %d, out %d" % (
                         what, counted.decode().strip(), want, got))
-                games_in, _ = games_read(pgn_extract, source)
+                games_in, diagnostics_in = games_read(pgn_extract, source)
                 games_out, diagnostics = games_read(pgn_extract, os.path.join(work, "new.pgn"))
+                if diagnostics_in:
+                    # Lines that the reader already finds fault with in the
+                    # input come out as they were: no more games, no more
+                    # complaints.
+                    check(games_out == games_in, "%s: the PGN reader finds %d games in new.pgn "
+                          "(input: %d)" % (what, games_out, games_in))
+                    check(len(diagnostics) <= len(diagnostics_in),
+                          "%s: the PGN reader reports %d things on new.pgn (input: %d)"
+                          % (what, len(diagnostics), len(diagnostics_in)))
+                    continue
                 want_games = tag_lines(data, b"[Event ")
                 check(games_out == want_games,
                       "%s: the PGN reader finds %d games in new.pgn (input: %d, Event lines: %d)"

@@ -155,7 +155,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
       original.substr(0, shapeByRule.openQuote) + "\"" + ReferencePgnString(newValue) + "\"]";
   FUZZ_CHECK(line == wantLine + original.substr(shapeByRule.tailStart));
   const ReferenceSplit written = SplitByRule(wantLine);
-  FUZZ_CHECK(IsPgnStringByRule(written.value));
+  FUZZ_CHECK(IsPgnString(written.value));
   FUZZ_CHECK(IsPgnString(written.value));
 
   // The long-line check counts the rebuilt line as written, escapes

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/byte_rules.h"
 #include "test_support/test_files.h"
 
 // Stops the fuzzer with a finding when `condition` is false.
@@ -103,36 +104,6 @@ inline std::vector<std::string> ReferenceLines(std::string_view text) {
   }
   if (open) lines.push_back(line);
   return lines;
-}
-
-// `text` with a CR put before every LF that has none right before it.
-inline std::string WithCrBeforeLoneLf(std::string_view text) {
-  std::string out;
-  char before = 0;
-  for (const char c : text) {
-    if (c == '\n' && before != '\r') out += '\r';
-    out += c;
-    before = c;
-  }
-  return out;
-}
-
-// Whether `value` may stand between the quotes of a tag line: read left to
-// right, a backslash escapes the byte after it; a `"` not escaped would end
-// the string, and a backslash with no byte after it would escape the
-// closing quote.
-inline bool IsPgnStringByRule(std::string_view value) {
-  bool escaping = false;
-  for (const char c : value) {
-    if (escaping) {
-      escaping = false;
-    } else if (c == '\\') {
-      escaping = true;
-    } else if (c == '"') {
-      return false;
-    }
-  }
-  return !escaping;
 }
 
 // `value` made a valid PGN string by the rule: a backslash and the byte after

@@ -161,27 +161,6 @@ std::vector<std::string> ReadInRuns(const std::string& path, std::string_view pr
   return lines;
 }
 
-// Where a run of plain lines may stop, by the rule byte by byte: the first k
-// in [from, limit) that is a CR whose next byte before `limit` is no LF; a
-// `first` after an LF (not at `from`) whose next byte is `second` or lies at
-// `limit`; or, when lone LFs stop, an LF at `from` or after a byte other
-// than CR.
-std::size_t RunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit, char first,
-                          char second, bool loneLfStops) {
-  for (std::size_t k = from; k < limit; ++k) {
-    const char c = bytes[k];
-    if (c == '\r') {
-      if (k + 1 < limit && bytes[k + 1] != '\n') return k;
-    } else if (c == '\n') {
-      if (loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
-    } else if (c == first && k > from && bytes[k - 1] == '\n' &&
-               (k + 1 == limit || bytes[k + 1] == second)) {
-      return k;
-    }
-  }
-  return limit;
-}
-
 // Every search and every CR-adding copy this build offers, on the bytes in
 // a block of exactly their size, so that a read past them is caught.
 void CheckScans(std::string_view bytes, std::string_view prefix) {
@@ -200,8 +179,7 @@ void CheckScans(std::string_view bytes, std::string_view prefix) {
     }
   }
   for (const char before : {'\r', 'x'}) {
-    std::string want = WithCrBeforeLoneLf(std::string(1, before) + std::string(bytes));
-    want.erase(0, 1);
+    const std::string want = WithCrBeforeLoneLf(bytes, before);
     std::string out(2 * size + 128, '#');
     FUZZ_CHECK(CopyAddingCr(block.get(), size, out.data(), before) == want.size());
     FUZZ_CHECK(out.compare(0, want.size(), want) == 0);

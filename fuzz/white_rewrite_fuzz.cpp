@@ -56,7 +56,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string pgnValue = ReferencePgnString(value);
   FUZZ_CHECK(line == split.head + "\"" + pgnValue + "\"]");
   const ReferenceSplit written = SplitByRule(line);
-  FUZZ_CHECK(IsPgnStringByRule(written.value));
+  FUZZ_CHECK(IsPgnString(written.value));
   FUZZ_CHECK(IsPgnString(written.value));
   if (IsValidUtf8(split.value)) FUZZ_CHECK(IsValidUtf8(written.value));
 

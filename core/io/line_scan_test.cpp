@@ -1,6 +1,7 @@
 // line_scan_test.cpp: every search for the end of a plain run and every copy
 // that adds CRs, portable and vector ones, against the rule written byte by
-// byte, on random bytes rich in line ends and prefix bytes.
+// byte (test_support/byte_rules.h), on random bytes rich in line ends and
+// prefix bytes.
 #include "core/io/line_scan.h"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,11 @@
 #include <random>
 #include <string>
 
+#include "test_support/byte_rules.h"
+
 namespace velmora {
 
 namespace {
-
-// The rule, byte by byte: the first k in [from, limit) that is a bare CR, a
-// line start after an LF holding the two prefix bytes, or, when asked, an LF
-// whose byte before (taken to be no CR at `from`) is no CR.
-std::size_t StopByTheRule(const std::string& bytes, std::size_t from, std::size_t limit,
-                          bool loneLfStops) {
-  for (std::size_t k = from; k < limit; ++k) {
-    const char c = bytes[k];
-    if (c == '\r' && k + 1 < limit && bytes[k + 1] != '\n') return k;
-    if (c == '\n' && loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
-    if (c == '[' && k > from && bytes[k - 1] == '\n' && (k + 1 == limit || bytes[k + 1] == 'E')) {
-      return k;
-    }
-  }
-  return limit;
-}
 
 TEST(NextRunStop, EverySearchFollowsTheRule) {
   const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
@@ -49,7 +36,7 @@ TEST(NextRunStop, EverySearchFollowsTheRule) {
       for (const bool loneLfStops : {false, true}) {
         SCOPED_TRACE(testing::Message() << "round " << round << " from " << from << " limit "
                                         << limit << " lone LF stops " << loneLfStops);
-        const std::size_t want = StopByTheRule(bytes, from, limit, loneLfStops);
+        const std::size_t want = RunStopByRule(bytes, from, limit, '[', 'E', loneLfStops);
         EXPECT_EQ(want, NextRunStop(bytes.data(), from, limit, '[', 'E', loneLfStops));
         for (const RunStopSearch& search : searches) {
           EXPECT_EQ(want, search.search(bytes.data(), from, limit, '[', 'E', loneLfStops))
@@ -83,17 +70,6 @@ TEST(NextRunStop, EdgesOfTheRange) {
   }
 }
 
-// The rule byte by byte: a CR before every LF whose byte before is no CR.
-std::string AddCrByTheRule(const std::string& in, char before) {
-  std::string out;
-  for (const char c : in) {
-    if (c == '\n' && before != '\r') out += '\r';
-    out += c;
-    before = c;
-  }
-  return out;
-}
-
 TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
   const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n', 'z', 'w'};
   std::mt19937 random(2);
@@ -103,7 +79,7 @@ TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
     std::string in(random() % 300, 'x');
     for (char& c : in) c = alphabet[random() % sizeof alphabet];
     const char before = random() % 2 ? '\r' : 'x';
-    const std::string want = AddCrByTheRule(in, before);
+    const std::string want = WithCrBeforeLoneLf(in, before);
     for (const CrCopy& copy : copies) {
       SCOPED_TRACE(testing::Message() << "round " << round << " " << copy.name);
       std::string out(2 * in.size() + 128, '#');

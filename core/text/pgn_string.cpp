@@ -73,17 +73,6 @@ __attribute__((noinline)) void AppendPgnString(std::string& out, std::string_vie
   AppendEscaping(out, value);
 }
 
-bool IsPgnString(std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == kQuote) return false;
-    if (value[i] == kBackslash) {
-      if (i + 1 == value.size()) return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
 std::size_t EscapePairAtEnd(std::string_view word) {
   if (word.size() < 2 || (word.back() != kQuote && word.back() != kBackslash)) return 0;
   // The last byte is the second of a pair when an odd run of backslashes

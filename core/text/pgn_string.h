@@ -15,9 +15,6 @@ namespace velmora {
 // A value without `"` and `\` is appended unchanged.
 void AppendPgnString(std::string& out, std::string_view value);
 
-// Whether `value` may stand between the quotes of a tag line as it is.
-[[nodiscard]] bool IsPgnString(std::string_view value);
-
 // The length (2) of the escape pair `\"` or `\\` that `word` ends with, read
 // left to right from the word's first byte, or 0.
 [[nodiscard]] std::size_t EscapePairAtEnd(std::string_view word);

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "test_support/byte_rules.h"
+
 namespace velmora {
 
 namespace {

@@ -156,7 +156,6 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(line == wantLine + original.substr(shapeByRule.tailStart));
   const ReferenceSplit written = SplitByRule(wantLine);
   FUZZ_CHECK(IsPgnString(written.value));
-  FUZZ_CHECK(IsPgnString(written.value));
 
   // The long-line check counts the rebuilt line as written, escapes
   // included, without its tail.

@@ -170,9 +170,11 @@ void CheckScans(std::string_view bytes, std::string_view prefix) {
   const std::size_t froms[] = {0, size / 3, size - size / 4};
   for (const std::size_t from : froms) {
     for (const bool loneLfStops : {false, true}) {
-      const std::size_t want = RunStopByRule(bytes, from, size, prefix[0], prefix[1], loneLfStops);
-      FUZZ_CHECK(NextRunStop(block.get(), from, size, prefix[0], prefix[1], loneLfStops) == want);
-      for (const RunStopSearch& search : RunStopSearches()) {
+      const std::size_t want =
+          PlainRunStopByRule(bytes, from, size, prefix[0], prefix[1], loneLfStops);
+      FUZZ_CHECK(NextPlainRunStop(block.get(), from, size, prefix[0], prefix[1], loneLfStops) ==
+                 want);
+      for (const PlainRunStopSearch& search : PlainRunStopSearches()) {
         FUZZ_CHECK(search.search(block.get(), from, size, prefix[0], prefix[1], loneLfStops) ==
                    want);
       }

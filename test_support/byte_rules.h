@@ -13,8 +13,8 @@ namespace velmora {
 // next byte before `limit` is no LF; a `first` after an LF (not at `from`)
 // whose next byte is `second` or lies at `limit`; or, when lone LFs stop, an
 // LF at `from` or after a byte other than CR.
-inline std::size_t RunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit,
-                                 char first, char second, bool loneLfStops) {
+inline std::size_t PlainRunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit,
+                                      char first, char second, bool loneLfStops) {
   for (std::size_t k = from; k < limit; ++k) {
     const char c = bytes[k];
     if (c == '\r') {

@@ -94,8 +94,8 @@ void LineReader::Open(const std::string& path) {
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
   ended = false;
-  runsOff = false;
-  loneLfRuns = false;
+  plainRunsOff = false;
+  loneLfPlainRuns = false;
   ctrlZAhead = false;
   lineStart = {};
 }
@@ -125,8 +125,8 @@ bool LineReader::Refill() {
   position = fill = 0;
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
-  runsOff = false;
-  loneLfRuns = false;
+  plainRunsOff = false;
+  loneLfPlainRuns = false;
   while (fill == 0) {
     if (!ReadMore(bufferSize)) return false;
   }
@@ -208,11 +208,11 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
 }
 
 PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
-  if (runsOff || position >= fill || prefix.size() < 2) return {};
+  if (plainRunsOff || position >= fill || prefix.size() < 2) return {};
   const char* const bytes = buffer.get();
   const std::size_t start = position;
   // A lone LF goes out as two bytes.
-  const bool addsCr = loneLfRuns;
+  const bool addsCr = loneLfPlainRuns;
   const std::size_t maxLength = addsCr ? room / 2 : room;
   if (markAhead == kNotSearched || markAhead < start) markAhead = NextMarkedLine(start);
   std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
@@ -224,14 +224,14 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   // switches runs to the copy that adds CRs).
   std::size_t stop = limit;
   for (std::size_t from = start;;) {
-    const std::size_t k = NextRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
+    const std::size_t k = NextPlainRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
     if (k == limit) break;
     if (bytes[k] == kCr) {
       stop = k;
       break;
     }
     if (bytes[k] == kLf) {
-      loneLfRuns = true;
+      loneLfPlainRuns = true;
       stop = k;
       break;
     }
@@ -244,7 +244,7 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   // Back to the end of the last whole line before the stop.
   std::size_t end = stop;
   while (end > start && bytes[end - 1] != kLf) --end;
-  if (end == start && stop < limit && bytes[stop] == kCr) runsOff = true;
+  if (end == start && stop < limit && bytes[stop] == kCr) plainRunsOff = true;
   position = end;
   return {std::string_view(bytes + start, end - start), addsCr};
 }

@@ -123,11 +123,11 @@ class LineReader {
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost
   // more than it saves. No more runs until the next refill.
-  bool runsOff = false;
+  bool plainRunsOff = false;
   // A line ending in a lone LF was met since the last refill: runs take such
   // lines too, and go out through the copy that adds their CRs. A file of
   // CR LF lines keeps the plain copy.
-  bool loneLfRuns = false;
+  bool loneLfPlainRuns = false;
 };
 
 }  // namespace velmora

@@ -23,8 +23,8 @@ namespace velmora {
 namespace {
 
 // Whether position k is a candidate, looked at byte by byte.
-bool IsRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit, char first,
-               char second, bool loneLfStops) {
+bool IsPlainRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit,
+                    char first, char second, bool loneLfStops) {
   if (bytes[k] == kCr) return k + 1 < limit && bytes[k + 1] != kLf;
   if (bytes[k] == kLf) return loneLfStops && (k == from || bytes[k - 1] != kCr);
   return k > from && bytes[k] == first && bytes[k - 1] == kLf &&
@@ -48,7 +48,7 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
     if (lf == nullptr) return limit;
     if (loneLfStops && (lineEnd == from || bytes[lineEnd - 1] != kCr)) return lineEnd;
     k = lineEnd + 1;
-    if (k < limit && IsRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
+    if (k < limit && IsPlainRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
   }
   return limit;
 }
@@ -68,7 +68,7 @@ inline std::size_t StopOfBit(const char* bytes, std::size_t k, bool loneLfStops)
 // from + 1 on find only from from + 2.
 inline bool FirstStop(const char* bytes, std::size_t from, std::size_t limit, char first,
                       char second, bool loneLfStops, std::size_t& stop) {
-  if (IsRunStop(bytes, from, from, limit, first, second, loneLfStops)) {
+  if (IsPlainRunStop(bytes, from, from, limit, first, second, loneLfStops)) {
     stop = from;
     return true;
   }
@@ -101,7 +101,7 @@ __attribute__((always_inline)) inline std::size_t NextRunStopInBlocks(const char
     }
   }
   for (; k < limit; ++k) {
-    if (IsRunStop(bytes, k, from, limit, first, second, kLoneLfStops)) return k;
+    if (IsPlainRunStop(bytes, k, from, limit, first, second, kLoneLfStops)) return k;
   }
   return limit;
 }
@@ -265,7 +265,7 @@ CrCopyFunction BestCrCopy() {
 const CrCopyFunction bestCrCopy = BestCrCopy();
 
 // The fastest search this processor runs, chosen once.
-RunStopFunction BestSearch() {
+PlainRunStopFunction BestSearch() {
 #if defined(VELMORA_HAVE_AVX2_SEARCH)
   __builtin_cpu_init();  // this may run before the compiler's own start-up code
   if (__builtin_cpu_supports("avx2")) return NextRunStopAvx2;
@@ -277,12 +277,12 @@ RunStopFunction BestSearch() {
 #endif
 }
 
-const RunStopFunction bestSearch = BestSearch();
+const PlainRunStopFunction bestSearch = BestSearch();
 
 }  // namespace
 
-std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit, char first,
-                        char second, bool loneLfStops) {
+std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t limit, char first,
+                             char second, bool loneLfStops) {
   return bestSearch(bytes, from, limit, first, second, loneLfStops);
 }
 
@@ -301,8 +301,8 @@ std::vector<CrCopy> CrCopies() {
   return copies;
 }
 
-std::vector<RunStopSearch> RunStopSearches() {
-  std::vector<RunStopSearch> searches = {{"portable", NextRunStopByLines}};
+std::vector<PlainRunStopSearch> PlainRunStopSearches() {
+  std::vector<PlainRunStopSearch> searches = {{"portable", NextRunStopByLines}};
 #if defined(__SSE2__)
   searches.push_back({"SSE2", NextRunStopSse2});
 #endif

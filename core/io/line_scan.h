@@ -36,18 +36,18 @@ inline bool HasPrefix(const char* bytes, std::string_view prefix) {
 // taken to be no CR, so an LF at `from` is a lone one. Candidates of the
 // second kind may be false (the rest of the prefix may differ); the caller
 // checks.
-using RunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
-                                        char first, char second, bool loneLfStops);
-[[nodiscard]] std::size_t NextRunStop(const char* bytes, std::size_t from, std::size_t limit,
-                                      char first, char second, bool loneLfStops);
+using PlainRunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
+                                             char first, char second, bool loneLfStops);
+[[nodiscard]] std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t limit,
+                                           char first, char second, bool loneLfStops);
 
 // Every search that this build and processor offer, the portable one first,
 // so that tests can hold each against the rule.
-struct RunStopSearch {
+struct PlainRunStopSearch {
   const char* name;
-  RunStopFunction search;
+  PlainRunStopFunction search;
 };
-[[nodiscard]] std::vector<RunStopSearch> RunStopSearches();
+[[nodiscard]] std::vector<PlainRunStopSearch> PlainRunStopSearches();
 
 // Copies the `size` bytes of `in` to `out`, putting a CR before every LF
 // whose byte before (`before` for the first) is no CR; gives the number of

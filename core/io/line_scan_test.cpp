@@ -16,10 +16,10 @@ namespace velmora {
 
 namespace {
 
-TEST(NextRunStop, EverySearchFollowsTheRule) {
+TEST(NextPlainRunStop, EverySearchFollowsTheRule) {
   const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
   std::mt19937 random(1);
-  const std::vector<RunStopSearch> searches = RunStopSearches();
+  const std::vector<PlainRunStopSearch> searches = PlainRunStopSearches();
   ASSERT_GE(searches.size(), 1u);
   EXPECT_STREQ("portable", searches[0].name);
   for (int round = 0; round < 3000; ++round) {
@@ -36,9 +36,9 @@ TEST(NextRunStop, EverySearchFollowsTheRule) {
       for (const bool loneLfStops : {false, true}) {
         SCOPED_TRACE(testing::Message() << "round " << round << " from " << from << " limit "
                                         << limit << " lone LF stops " << loneLfStops);
-        const std::size_t want = RunStopByRule(bytes, from, limit, '[', 'E', loneLfStops);
-        EXPECT_EQ(want, NextRunStop(bytes.data(), from, limit, '[', 'E', loneLfStops));
-        for (const RunStopSearch& search : searches) {
+        const std::size_t want = PlainRunStopByRule(bytes, from, limit, '[', 'E', loneLfStops);
+        EXPECT_EQ(want, NextPlainRunStop(bytes.data(), from, limit, '[', 'E', loneLfStops));
+        for (const PlainRunStopSearch& search : searches) {
           EXPECT_EQ(want, search.search(bytes.data(), from, limit, '[', 'E', loneLfStops))
               << search.name;
         }
@@ -47,7 +47,7 @@ TEST(NextRunStop, EverySearchFollowsTheRule) {
   }
 }
 
-TEST(NextRunStop, EdgesOfTheRange) {
+TEST(NextPlainRunStop, EdgesOfTheRange) {
   const struct {
     std::string bytes;
     bool loneLfStops;
@@ -62,7 +62,7 @@ TEST(NextRunStop, EdgesOfTheRange) {
       {"ab\r\n\n", true, 4},
       {"x\n[Event\n", false, 2},  // a line start after a lone LF
   };
-  for (const RunStopSearch& search : RunStopSearches()) {
+  for (const PlainRunStopSearch& search : PlainRunStopSearches()) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << search.name << " " << c.bytes);
       EXPECT_EQ(c.want, search.search(c.bytes.data(), 0, c.bytes.size(), '[', 'E', c.loneLfStops));

@@ -18,13 +18,20 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
 }
 
+// Whether `line` begins with a byte order mark; its first byte is rare in
+// text, so most lines are told by one compare.
+bool IsMarked(std::string_view line) {
+  return !line.empty() && line[0] == kByteOrderMark[0] && line.starts_with(kByteOrderMark);
+}
+
 // Hands a line that begins with the tag prefix to the program: a tag line is
 // rewritten with what follows its `]` set aside meanwhile and written back
 // after it, so that a second tag or a comment never becomes part of the
 // value; any other line stays as it is, and the program is told of it.
-void RewriteTagLine(TagProgram& program, Run& run, std::string& line, std::string& tail) {
+void RewriteTagLine(TagProgram& program, std::size_t prefixLength, Run& run, std::string& line,
+                    std::string& tail) {
   TagShape shape;
-  if (!FindTagShape(line, program.TagPrefix().size(), shape)) {
+  if (!FindTagShape(line, prefixLength, shape)) {
     program.NotATagLine(line, run);
     return;
   }
@@ -70,7 +77,7 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
     run.StopOnIoError("Cannot read input database");
     // A byte order mark at a line's start (Windows files joined) stays in
     // front of the line, which is judged after it.
-    const bool marked = !markTaken && BeginsWith(line, kByteOrderMark) &&
+    const bool marked = !markTaken && IsMarked(line) &&
                         BeginsWith(std::string_view(line).substr(kByteOrderMark.size()), tagPrefix);
     markTaken = false;
     if (marked) line.erase(0, kByteOrderMark.size());
@@ -81,7 +88,7 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
         console.EndLine();
         run.CheckIo();
       }
-      RewriteTagLine(program, run, line, tail);
+      RewriteTagLine(program, tagPrefix.size(), run, line, tail);
     }
     if (marked) output.Write(kByteOrderMark);
     output.WriteLine(line);

@@ -92,11 +92,7 @@ std::string IoErrorMessage(int code) {
 }
 
 // Not inlined, so that its return address names the check that failed.
-__attribute__((noinline)) void Run::StopOnIoError(std::string_view message) {
-  if (status.TakeIoError() != 0) FatalStop(message);
-}
-
-void Run::CheckIo() {
+__attribute__((noinline)) void Run::CheckIo() {
   if (status.PendingIoError() == 0) return;
   const std::string message = IoErrorMessage(status.TakeIoError());
   ErrorReport(*this, "IoError", message, __builtin_return_address(0));

@@ -37,7 +37,9 @@ class Run {
 
   // When an I/O error is pending, takes it and ends the run with `message`
   // as FatalStop does; otherwise does nothing. May end the process.
-  void StopOnIoError(std::string_view message);
+  void StopOnIoError(std::string_view message) {
+    if (status.TakeIoError() != 0) FatalStop(message);
+  }
 
   // When an I/O error is pending, ends the run with the error report and
   // exit status 1; otherwise does nothing. May end the process.

@@ -11,32 +11,6 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kBackslash = '\\';
 
-// Whether `value` holds a quote or a backslash, eight bytes at a step: most
-// values hold neither and go out as they are.
-bool HoldsQuoteOrBackslash(std::string_view value) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  // Nonzero exactly when one of the eight bytes of x is zero.
-  const auto anyZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-  const auto holdsOne = [&](const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    return (anyZeroByte(word ^ (kOnes * static_cast<unsigned char>(kQuote))) |
-            anyZeroByte(word ^ (kOnes * static_cast<unsigned char>(kBackslash)))) != 0;
-  };
-  const std::size_t n = value.size();
-  if (n < 8) {
-    for (const char c : value) {
-      if (c == kQuote || c == kBackslash) return true;
-    }
-    return false;
-  }
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (holdsOne(value.data() + i)) return true;
-  }
-  return holdsOne(value.data() + n - 8);  // the last eight, overlapping the others
-}
-
 // The first byte of `value` from `from` on that escaping must look at.
 std::size_t NextSpecial(std::string_view value, std::size_t from) {
   while (from < value.size() && value[from] != kQuote && value[from] != kBackslash) ++from;
@@ -66,7 +40,7 @@ __attribute__((noinline)) void AppendEscaping(std::string& out, std::string_view
 
 // Kept out of line: the callers' own code is what the compiler should inline.
 __attribute__((noinline)) void AppendPgnString(std::string& out, std::string_view value) {
-  if (!HoldsQuoteOrBackslash(value)) {
+  if (!HoldsAnyOf<kQuote, kBackslash>(value)) {
     out.append(value.data(), value.size());
     return;
   }

@@ -5,10 +5,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace velmora {
+
+// Whether `value` holds one of `kBytes`, eight bytes at a step: most values
+// hold no quote or backslash and need no second look.
+template <char... kBytes>
+bool HoldsAnyOf(std::string_view value) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  // Nonzero exactly when one of the eight bytes of x is zero.
+  const auto anyZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  const auto holdsOne = [&](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return (anyZeroByte(word ^ (kOnes * static_cast<unsigned char>(kBytes))) | ...) != 0;
+  };
+  const std::size_t n = value.size();
+  if (n < 8) {
+    for (const char c : value) {
+      if (((c == kBytes) || ...)) return true;
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (holdsOne(value.data() + i)) return true;
+  }
+  return holdsOne(value.data() + n - 8);  // the last eight, overlapping the others
+}
 
 // Appends `value` to `out` as a valid PGN string: escape pairs as they are,
 // a `"` outside a pair as `\"`, a backslash that is the last byte as `\\`.

@@ -2,6 +2,8 @@
 // word walk, and rebuilding the line.
 #include "core/text/tag_line.h"
 
+#include <cstring>
+
 #include "core/text/pgn_string.h"
 
 namespace velmora {
@@ -59,24 +61,37 @@ void RebuildTagLine(std::string& line, std::string_view value) {
 
 bool FindTagShape(std::string_view line, std::size_t prefixLength, TagShape& shape) {
   const std::size_t size = line.size();
+  const char* const bytes = line.data();
   std::size_t open = prefixLength;
-  while (open < size && line[open] != '"') {
-    if (!IsBlank(static_cast<unsigned char>(line[open]))) return false;
+  while (open < size && bytes[open] != '"') {
+    if (!IsBlank(static_cast<unsigned char>(bytes[open]))) return false;
     ++open;
   }
   if (open == size) return false;
-  // Escape pairs are skipped whole, so `\"` never closes the value; a quote
-  // not followed by the bracket is a lone quote inside the value.
-  for (std::size_t i = open + 1; i < size; ++i) {
-    if (line[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (line[i] != '"') continue;
-    std::size_t bracket = i + 1;
-    while (bracket < size && IsBlank(static_cast<unsigned char>(line[bracket]))) ++bracket;
-    if (bracket < size && line[bracket] == ']') {
-      shape = {.openQuote = open, .closeQuote = i, .tailStart = bracket + 1};
+  // Most tag lines end in their closing quote and bracket, with no quote
+  // between and no backslash right before it: one look at eight bytes a step
+  // tells. (Elsewhere a backslash matters only before a quote.)
+  if (size >= open + 3 && bytes[size - 1] == ']' && bytes[size - 2] == '"' &&
+      bytes[size - 3] != '\\' && !HoldsAnyOf<'"'>(line.substr(open + 1, size - open - 3))) {
+    shape = {.openQuote = open, .closeQuote = size - 2, .tailStart = size};
+    return true;
+  }
+  // The quotes after the first, found by a library search: values seldom hold
+  // one, so the first found is mostly the closing one. A quote that an odd
+  // run of backslashes stands before is the second byte of an escape pair;
+  // one that no bracket follows is a lone quote inside the value.
+  for (std::size_t from = open + 1; from < size;) {
+    const void* found = std::memchr(bytes + from, '"', size - from);
+    if (found == nullptr) return false;
+    const std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    from = quote + 1;
+    std::size_t backslashes = 0;
+    while (quote - backslashes > open + 1 && bytes[quote - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 1) continue;
+    std::size_t bracket = quote + 1;
+    while (bracket < size && IsBlank(static_cast<unsigned char>(bytes[bracket]))) ++bracket;
+    if (bracket < size && bytes[bracket] == ']') {
+      shape = {.openQuote = open, .closeQuote = quote, .tailStart = bracket + 1};
       return true;
     }
   }

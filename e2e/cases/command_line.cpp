@@ -8,11 +8,9 @@
 
 namespace velmora {
 
-void AddCommandLine(std::vector<Case>& cases) {
-  const auto add = [&](Case c) {
-    c.group = "CommandLine";
-    cases.push_back(std::move(c));
-  };
+namespace {
+
+void AddCommandLine(const Group& add) {
   // First tries: --help and --version read, create and change no file.
   for (const Program program : {wh, ev}) {
     const std::string usage = program == wh ? kWhfixUsage : kEvfixUsage;
@@ -58,5 +56,9 @@ void AddCommandLine(std::vector<Case>& cases) {
        .status = 1,
        .console = CrLf("Input PGN database not found\n")});
 }
+
+const RegisteredGroup kGroup("CommandLine", AddCommandLine);
+
+}  // namespace
 
 }  // namespace velmora

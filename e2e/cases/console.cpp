@@ -9,13 +9,11 @@
 
 namespace velmora {
 
-void AddConsole(std::vector<Case>& cases) {
+namespace {
+
+void AddConsole(const Group& add) {
   const Database thousand = WhiteLines(1000);
   const Database small = WhiteLines(4);
-  const auto add = [&](Case c) {
-    c.group = "Console";
-    cases.push_back(std::move(c));
-  };
   add({.name = "pipe_whose_reader_has_gone",
        .program = wh,
        .files = {{"in.pgn", small.input}},
@@ -115,5 +113,9 @@ void AddConsole(std::vector<Case>& cases) {
        .banner = false,
        .after = {{"new.pgn", kSmallEventOut}, {"troubles.txt", kSmallEventProblems}}});
 }
+
+const RegisteredGroup kGroup("Console", AddConsole);
+
+}  // namespace
 
 }  // namespace velmora

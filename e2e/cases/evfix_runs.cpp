@@ -7,13 +7,14 @@
 
 namespace velmora {
 
-void AddEvfixRuns(std::vector<Case>& cases) {
-  cases.push_back({.group = "Evfix",
-                   .name = "usage_without_argument_needs_no_conversion_file",
-                   .program = ev,
-                   .args = {},
-                   .status = 1,
-                   .console = kEvfixUsage});
+namespace {
+
+void AddEvfixRuns(const Group& add) {
+  add({.name = "usage_without_argument_needs_no_conversion_file",
+       .program = ev,
+       .args = {},
+       .status = 1,
+       .console = kEvfixUsage});
 
   // Every kind of line end, a blank after a bracket (set aside and written
   // back), a Ctrl-Z run that ends a line, and Ctrl-Z bytes that are left out.
@@ -50,14 +51,13 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       "to long: [Event \"Example Chess Review#123 3.p {version} @w\"]\r\n"
       "unknown: \r\n"
       "unknown: xy\r\n";
-  cases.push_back({.group = "Evfix",
-                   .name = "converts_event_lines_and_lists_problems",
-                   .program = ev,
-                   .files = {{"evfix.txt", kExampleTable},
-                             {"in.pgn", input},
-                             {"troubles.txt", "an earlier run's problems\r\n"}},
-                   .console = TableLine(4) + EvfixSummary(8, 3, 1),
-                   .after = {{"new.pgn", output}, {"troubles.txt", problems}}});
+  add({.name = "converts_event_lines_and_lists_problems",
+       .program = ev,
+       .files = {{"evfix.txt", kExampleTable},
+                 {"in.pgn", input},
+                 {"troubles.txt", "an earlier run's problems\r\n"}},
+       .console = TableLine(4) + EvfixSummary(8, 3, 1),
+       .after = {{"new.pgn", output}, {"troubles.txt", problems}}});
 
   // 2345 Event lines: 3 unconverted sources and 12 long lines.
   {
@@ -77,12 +77,11 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       in += "[Event \"" + value + "\"]\r\n[White \"Alpha, B.\"]\r\n\r\n1.e4 *\r\n\r\n";
       out += "[Event \"" + converted + "\"]\r\n[White \"Alpha, B.\"]\r\n\r\n1.e4 *\r\n\r\n";
     }
-    cases.push_back({.group = "Evfix",
-                     .name = "typical_run_with_progress",
-                     .program = ev,
-                     .files = {{"evfix.txt", kExampleTable}, {"in.pgn", in}},
-                     .console = TableLine(4) + CrLf("1000\n2000\n") + EvfixSummary(2345, 3, 12),
-                     .after = {{"new.pgn", out}, {"troubles.txt", troubles}}});
+    add({.name = "typical_run_with_progress",
+         .program = ev,
+         .files = {{"evfix.txt", kExampleTable}, {"in.pgn", in}},
+         .console = TableLine(4) + CrLf("1000\n2000\n") + EvfixSummary(2345, 3, 12),
+         .after = {{"new.pgn", out}, {"troubles.txt", troubles}}});
   }
 
   // No problems leave an empty problem file.
@@ -98,14 +97,13 @@ void AddEvfixRuns(std::vector<Case>& cases) {
       {"no_problems_empty_database", "", "", "", 0, 0},
   };
   for (const auto& c : clean) {
-    cases.push_back({.group = "Evfix",
-                     .name = c.name,
-                     .program = ev,
-                     .files = {{"evfix.txt", c.table},
-                               {"in.pgn", c.input},
-                               {"troubles.txt", "an earlier run's problems\r\n"}},
-                     .console = TableLine(c.entries) + EvfixSummary(c.studies, 0, 0),
-                     .after = {{"new.pgn", c.output}, {"troubles.txt", ""}}});
+    add({.name = c.name,
+         .program = ev,
+         .files = {{"evfix.txt", c.table},
+                   {"in.pgn", c.input},
+                   {"troubles.txt", "an earlier run's problems\r\n"}},
+         .console = TableLine(c.entries) + EvfixSummary(c.studies, 0, 0),
+         .after = {{"new.pgn", c.output}, {"troubles.txt", ""}}});
   }
 
   // Stops at the conversion file come before the input is opened: files of
@@ -132,30 +130,23 @@ void AddEvfixRuns(std::vector<Case>& cases) {
                                                 {"new.pgn", "earlier new.pgn"},
                                                 {"troubles.txt", "earlier troubles"}};
     if (s.table) files["evfix.txt"] = *s.table;
-    cases.push_back({.group = "Evfix",
-                     .name = s.name,
-                     .program = ev,
-                     .files = files,
-                     .status = 1,
-                     .console = CrLf(s.message)});
+    add({.name = s.name, .program = ev, .files = files, .status = 1, .console = CrLf(s.message)});
   }
 
-  cases.push_back({.group = "Evfix",
-                   .name = "lf_conversion_file_is_read_line_by_line",
-                   .program = ev,
-                   .files = {{"evfix.txt", "XY Example\nAB Other\n"},
-                             {"in.pgn", "[Event \"XY\"]\r\n[Event \"AB#2\"]\r\n"}},
-                   .console = TableLine(2) + EvfixSummary(2, 0, 0),
-                   .after = {{"new.pgn", "[Event \"Example\"]\r\n[Event \"Other#2\"]\r\n"},
-                             {"troubles.txt", ""}}});
-  cases.push_back({.group = "Evfix",
-                   .name = "missing_input_comes_after_the_table",
-                   .program = ev,
-                   .args = {"missing.pgn"},
-                   .files = {{"evfix.txt", kExampleTable}, {"troubles.txt", "earlier troubles"}},
-                   .status = 1,
-                   .console = TableLine(4) + CrLf("Input PGN database not found\n"),
-                   .after = {{"new.pgn", kAbsent}}});
+  add({.name = "lf_conversion_file_is_read_line_by_line",
+       .program = ev,
+       .files = {{"evfix.txt", "XY Example\nAB Other\n"},
+                 {"in.pgn", "[Event \"XY\"]\r\n[Event \"AB#2\"]\r\n"}},
+       .console = TableLine(2) + EvfixSummary(2, 0, 0),
+       .after = {{"new.pgn", "[Event \"Example\"]\r\n[Event \"Other#2\"]\r\n"},
+                 {"troubles.txt", ""}}});
+  add({.name = "missing_input_comes_after_the_table",
+       .program = ev,
+       .args = {"missing.pgn"},
+       .files = {{"evfix.txt", kExampleTable}, {"troubles.txt", "earlier troubles"}},
+       .status = 1,
+       .console = TableLine(4) + CrLf("Input PGN database not found\n"),
+       .after = {{"new.pgn", kAbsent}}});
 
   // troubles.txt cannot be created: new.pgn has been created and stays empty.
   const std::string event = "[Event \"QQ\"]\r\n";
@@ -167,35 +158,30 @@ void AddEvfixRuns(std::vector<Case>& cases) {
     files[name] = bytes;
     return files;
   };
-  cases.push_back({.group = "Evfix",
-                   .name = "problem_file_read_only",
-                   .program = ev,
-                   .files = with(before, "troubles.txt", "earlier troubles"),
-                   .arrange = MakeReadOnly("troubles.txt"),
-                   .status = 1,
-                   .console = cannotCreate,
-                   .after = {{"new.pgn", ""}}});
-  cases.push_back({.group = "Evfix",
-                   .name = "problem_file_is_a_directory",
-                   .program = ev,
-                   .dirs = {"troubles.txt"},
-                   .files = before,
-                   .status = 1,
-                   .console = cannotCreate,
-                   .after = {{"new.pgn", ""}}});
-  cases.push_back({.group = "Evfix",
-                   .name = "problem_file_is_the_input",
-                   .program = ev,
-                   .args = {"troubles.txt"},
-                   .files = with(before, "troubles.txt", event),
-                   .status = 1,
-                   .console = cannotCreate,
-                   .after = {{"new.pgn", ""}}});
+  add({.name = "problem_file_read_only",
+       .program = ev,
+       .files = with(before, "troubles.txt", "earlier troubles"),
+       .arrange = MakeReadOnly("troubles.txt"),
+       .status = 1,
+       .console = cannotCreate,
+       .after = {{"new.pgn", ""}}});
+  add({.name = "problem_file_is_a_directory",
+       .program = ev,
+       .dirs = {"troubles.txt"},
+       .files = before,
+       .status = 1,
+       .console = cannotCreate,
+       .after = {{"new.pgn", ""}}});
+  add({.name = "problem_file_is_the_input",
+       .program = ev,
+       .args = {"troubles.txt"},
+       .files = with(before, "troubles.txt", event),
+       .status = 1,
+       .console = cannotCreate,
+       .after = {{"new.pgn", ""}}});
 
   // evfix.txt and troubles.txt in the current directory, new.pgn beside the input.
-  cases.push_back(
-      {.group = "Evfix",
-       .name = "files_go_where_they_belong",
+  add({.name = "files_go_where_they_belong",
        .program = ev,
        .args = {"../db/studies.pgn"},
        .cwd = "work",
@@ -206,5 +192,9 @@ void AddEvfixRuns(std::vector<Case>& cases) {
        .after = {{"db/new.pgn", "[Event \"Example Chess Review\"]\r\n[Event \"QQ\"]\r\n"},
                  {"work/troubles.txt", "unknown: QQ\r\n"}}});
 }
+
+const RegisteredGroup kGroup("Evfix", AddEvfixRuns);
+
+}  // namespace
 
 }  // namespace velmora

@@ -17,37 +17,39 @@ namespace {
 constexpr std::uint64_t kProgramMemory = 256ull << 20;
 constexpr std::uint64_t kWineMemory = 2560ull << 20;
 
-}  // namespace
-
-void AddMemory(std::vector<Case>& cases) {
-  const auto add = [&](Case c) {
-    c.group = "Memory";
-    c.limits.addressSpace = kProgramMemory;
-    c.wineAddressSpace = kWineMemory;
-    cases.push_back(std::move(c));
-  };
+void AddMemory(const Group& add) {
   add({.name = "whfix_endless_input_line",
        .program = wh,
        .arrange = Symlink("/dev/zero", "in.pgn"),
+       .limits = {.addressSpace = kProgramMemory},
        .status = 1,
        .console = OutOfMemoryReport(wh),
-       .after = {{"new.pgn", ""}}});
+       .after = {{"new.pgn", ""}},
+       .wineAddressSpace = kWineMemory});
   add({.name = "evfix_endless_input_line",
        .program = ev,
        .files = {{"evfix.txt", kTable}, {"troubles.txt", kEarlierTroubles}},
        .arrange = Symlink("/dev/zero", "in.pgn"),
+       .limits = {.addressSpace = kProgramMemory},
        .status = 1,
        .console = TableLine(2) + OutOfMemoryReport(ev),
-       .after = {{"new.pgn", ""}, {"troubles.txt", ""}}});
+       .after = {{"new.pgn", ""}, {"troubles.txt", ""}},
+       .wineAddressSpace = kWineMemory});
   add({.name = "evfix_endless_line_in_evfix_txt",
        .program = ev,
        .files = {{"in.pgn", kSmallEvent},
                  {"new.pgn", kEarlierNew},
                  {"troubles.txt", kEarlierTroubles}},
        .arrange = Symlink("/dev/zero", "evfix.txt"),
+       .limits = {.addressSpace = kProgramMemory},
        .status = 1,
-       .console = OutOfMemoryReport(ev)});
+       .console = OutOfMemoryReport(ev),
+       .wineAddressSpace = kWineMemory});
 }
+
+const RegisteredGroup kGroup("Memory", AddMemory);
+
+}  // namespace
 
 // The out-of-memory report names one fixed place in the program: the same in
 // every run of a build, and inside the program's own image.

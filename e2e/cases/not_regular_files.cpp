@@ -47,13 +47,7 @@ Alongside DrainFifo(std::string name, std::string into) {
   };
 }
 
-}  // namespace
-
-void AddNotRegularFiles(std::vector<Case>& cases) {
-  const auto add = [&](Case c) {
-    c.group = "NotRegularFiles";
-    cases.push_back(std::move(c));
-  };
+void AddNotRegularFiles(const Group& add) {
   const auto fifo = [](std::vector<std::string> names, ::mode_t mode = 0644) {
     return [names, mode](const fs::path& d) {
       for (const std::string& name : names)
@@ -219,5 +213,9 @@ void AddNotRegularFiles(std::vector<Case>& cases) {
        .console = TableLine(0) + EvfixSummary(0, 0, 0),
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}}});
 }
+
+const RegisteredGroup kGroup("NotRegularFiles", AddNotRegularFiles);
+
+}  // namespace
 
 }  // namespace velmora

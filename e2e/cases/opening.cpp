@@ -18,13 +18,11 @@
 
 namespace velmora {
 
-void AddOpening(std::vector<Case>& cases) {
+namespace {
+
+void AddOpening(const Group& add) {
   const Text stopTroubles = TableLine(2) + CrLf("Cannot create troubles.txt.\n");
   const Fault locksRefused = On("*", "flock", ENOLCK);
-  const auto add = [&](Case c) {
-    c.group = "Opening";
-    cases.push_back(std::move(c));
-  };
   // Files that another process holds with a lock: a writer's lock keeps the
   // run from reading the file, a reader's from replacing it; reading beside
   // another reader is allowed. Earlier new.pgn and troubles.txt files stay
@@ -262,6 +260,10 @@ void AddOpening(std::vector<Case>& cases) {
        .after = {{"new.pgn", kSmallEventOut}, {"troubles.txt", kSmallEventProblems}},
        .linuxOnly = kByUmask});
 }
+
+const RegisteredGroup kGroup("Opening", AddOpening);
+
+}  // namespace
 
 // A device that existed before the run and has no write bit is read-only, as
 // a regular file is, also for root. Making the device needs that right.

@@ -9,7 +9,9 @@
 
 namespace velmora {
 
-void AddProblemFile(std::vector<Case>& cases) {
+namespace {
+
+void AddProblemFile(const Group& add) {
   const std::string table = "XY Example Chess Review\r\nAB Alpha Bulletin\r\nQR Quiet Review\r\n";
   const std::string badCut = "XY Example Chess Review\r\nABCDE";
   const std::map<std::string, std::string> earlier = {
@@ -22,10 +24,6 @@ void AddProblemFile(std::vector<Case>& cases) {
   const ProblemDatabase problems = LongUnknownEvents(200);  // 406400 bytes of problem lines
   const std::string problemNewPgn = problems.input;         // unknown sources stay as they are
   const std::string stopped = TableLine(0);
-  const auto add = [&](Case c) {
-    c.group = "ProblemFile";
-    cases.push_back(std::move(c));
-  };
   add({.name = "first_read_of_evfix_txt_fails",
        .program = ev,
        .files = with(earlier, "evfix.txt", table),
@@ -144,5 +142,9 @@ void AddProblemFile(std::vector<Case>& cases) {
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}},
        .linuxOnly = kByFaultLibrary});
 }
+
+const RegisteredGroup kGroup("ProblemFile", AddProblemFile);
+
+}  // namespace
 
 }  // namespace velmora

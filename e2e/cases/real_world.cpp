@@ -21,13 +21,7 @@ std::string Studies(int count) {
   return text;
 }
 
-}  // namespace
-
-void AddRealWorld(std::vector<Case>& cases) {
-  const auto add = [&](Case c) {
-    c.group = "RealWorld";
-    cases.push_back(std::move(c));
-  };
+void AddRealWorld(const Group& add) {
   // A database whose lines end in a lone LF, or in CR alone, converts exactly
   // as its CR LF twin: the same new.pgn, troubles.txt and console.
   const std::string studies = Studies(3);
@@ -202,5 +196,9 @@ void AddRealWorld(std::vector<Case>& cases) {
                   "[White \"Gurgenidze, V.\"]  \r\n[White \"Alpha_\\\"Gamma, B._\\\"\"]\r\n"
                   "[White \"Alpha_Gamma, B._C\\\\\"]\r\n[White \"Alpha_Gamma\\\", B._D\"]\r\n"}}});
 }
+
+const RegisteredGroup kGroup("RealWorld", AddRealWorld);
+
+}  // namespace
 
 }  // namespace velmora

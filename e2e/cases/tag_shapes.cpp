@@ -22,13 +22,7 @@ std::string InGame(const std::string& line) {
 
 const std::string kMark = "\xEF\xBB\xBF";
 
-}  // namespace
-
-void AddTagShapes(std::vector<Case>& cases) {
-  const auto add = [&](Case c) {
-    c.group = "TagShapes";
-    cases.push_back(std::move(c));
-  };
+void AddTagShapes(const Group& add) {
   // The line read, the line written, and the line in troubles.txt ("" for
   // none). kTable converts XY and AB.
   const struct {
@@ -106,5 +100,9 @@ void AddTagShapes(std::vector<Case>& cases) {
          .after = {{"new.pgn", InGame(w.written)}}});
   }
 }
+
+const RegisteredGroup kGroup("TagShapes", AddTagShapes);
+
+}  // namespace
 
 }  // namespace velmora

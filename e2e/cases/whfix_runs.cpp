@@ -7,7 +7,9 @@
 
 namespace velmora {
 
-void AddWhfixRuns(std::vector<Case>& cases) {
+namespace {
+
+void AddWhfixRuns(const Group& add) {
   // Every byte but CR: the LF among them ends a line, and the Ctrl-Z is left out.
   std::string allBytes, allBytesOut;
   for (int c = 0; c < 256; ++c) {
@@ -24,46 +26,40 @@ void AddWhfixRuns(std::vector<Case>& cases) {
   const std::string lfOnly = "[Black \"x\"]\n[White \"Alpha, B. GammaCD\"]\n";
   const std::string longLine = "[White \"Alpha, B. " + names + "CD\"]\r\n" + lfOnly;
 
-  cases.push_back({.group = "Whfix",
-                   .name = "usage_without_argument_touches_nothing",
-                   .program = wh,
-                   .args = {},
-                   .files = {{"new.pgn", "earlier"}},
-                   .status = 1,
-                   .console = kWhfixUsage});
-  cases.push_back(
-      {.group = "Whfix",
-       .name = "rewrites_white_lines_and_copies_the_rest",
+  add({.name = "usage_without_argument_touches_nothing",
+       .program = wh,
+       .args = {},
+       .files = {{"new.pgn", "earlier"}},
+       .status = 1,
+       .console = kWhfixUsage});
+  add({.name = "rewrites_white_lines_and_copies_the_rest",
        .program = wh,
        .files = {{"in.pgn", kMixedInput}, {"new.pgn", "an earlier run's output, replaced"}},
        .console = ConvertedLine(5),
        .after = {{"new.pgn", kMixedOutput}}});
-  cases.push_back({.group = "Whfix",
-                   .name = "bytes_of_every_kind_pass_through",
-                   .program = wh,
-                   .files = {{"in.pgn", everyByte}},
-                   .console = ConvertedLine(1),
-                   .after = {{"new.pgn", "1.e4\r\n" + allBytesOut +
-                                             "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n"}}});
+  add({.name = "bytes_of_every_kind_pass_through",
+       .program = wh,
+       .files = {{"in.pgn", everyByte}},
+       .console = ConvertedLine(1),
+       .after = {{"new.pgn",
+                  "1.e4\r\n" + allBytesOut + "\r\n[White \"\xc4\xff_Gamma\xc4, \x80._CD\"]\r\n"}}});
   // A long CR LF line, then lines that end in a lone LF: each is a line.
-  cases.push_back({.group = "Whfix",
-                   .name = "long_lines_and_lf_only_files",
-                   .program = wh,
-                   .files = {{"in.pgn", longLine}},
-                   .console = ConvertedLine(2),
-                   .after = {{"new.pgn", "[White \"Alpha_" + names + ", B._CD\"]\r\n" +
-                                             "[Black \"x\"]\r\n" + kWhiteOut}}});
+  add({.name = "long_lines_and_lf_only_files",
+       .program = wh,
+       .files = {{"in.pgn", longLine}},
+       .console = ConvertedLine(2),
+       .after = {{"new.pgn", "[White \"Alpha_" + names + ", B._CD\"]\r\n" + "[Black \"x\"]\r\n" +
+                                 kWhiteOut}}});
   // A quoted argument with blanks names one file; a second argument is
   // ignored; new.pgn goes beside the input, not into the current directory.
-  cases.push_back({.group = "Whfix",
-                   .name = "arguments_and_paths",
-                   .program = wh,
-                   .args = {"../data dir/my db.pgn", "ignored.pgn"},
-                   .cwd = "work",
-                   .dirs = {"work"},
-                   .files = {{"data dir/my db.pgn", kWhiteIn}},
-                   .console = ConvertedLine(1),
-                   .after = {{"data dir/new.pgn", kWhiteOut}}});
+  add({.name = "arguments_and_paths",
+       .program = wh,
+       .args = {"../data dir/my db.pgn", "ignored.pgn"},
+       .cwd = "work",
+       .dirs = {"work"},
+       .files = {{"data dir/my db.pgn", kWhiteIn}},
+       .console = ConvertedLine(1),
+       .after = {{"data dir/new.pgn", kWhiteOut}}});
 
   const struct {
     std::string_view name;
@@ -80,23 +76,21 @@ void AddWhfixRuns(std::vector<Case>& cases) {
       input += "[White \"Alpha, B. GammaCD\"]\r\n1.e4 *\r\n";
       output += "[White \"Alpha_Gamma, B._CD\"]\r\n1.e4 *\r\n";
     }
-    cases.push_back({.group = "Whfix",
-                     .name = p.name,
-                     .program = wh,
-                     .files = {{"in.pgn", input}},
-                     .console = CrLf(p.progress) + ConvertedLine(p.lines),
-                     .after = {{"new.pgn", output}}});
+    add({.name = p.name,
+         .program = wh,
+         .files = {{"in.pgn", input}},
+         .console = CrLf(p.progress) + ConvertedLine(p.lines),
+         .after = {{"new.pgn", output}}});
   }
   // Progress lines through a pipe, which is no console either.
   {
     const Database db = WhiteLines(2000);
-    cases.push_back({.group = "Whfix",
-                     .name = "progress_through_a_pipe",
-                     .program = wh,
-                     .files = {{"in.pgn", db.input}},
-                     .stdoutKind = Stdout::kPipe,
-                     .console = Progress(2000) + ConvertedLine(2000),
-                     .after = {{"new.pgn", db.output}}});
+    add({.name = "progress_through_a_pipe",
+         .program = wh,
+         .files = {{"in.pgn", db.input}},
+         .stdoutKind = Stdout::kPipe,
+         .console = Progress(2000) + ConvertedLine(2000),
+         .after = {{"new.pgn", db.output}}});
   }
 
   // Each stop before new.pgn is created leaves an earlier new.pgn untouched,
@@ -118,51 +112,50 @@ void AddWhfixRuns(std::vector<Case>& cases) {
        {}},
   };
   for (const auto& s : stops) {
-    cases.push_back({.group = "Whfix",
-                     .name = s.name,
-                     .program = wh,
-                     .args = {s.arg},
-                     .dirs = {"sub", "link"},
-                     .files = {{"new.pgn", kEarlierNew}},
-                     .arrange = Symlink("../new.pgn", "link/new.pgn"),
-                     .status = 1,
-                     .console = CrLf(s.message),
-                     .after = {{"link/new.pgn", kEarlierNew}},
-                     .linuxOnly = s.linuxOnly});
+    add({.name = s.name,
+         .program = wh,
+         .args = {s.arg},
+         .dirs = {"sub", "link"},
+         .files = {{"new.pgn", kEarlierNew}},
+         .arrange = Symlink("../new.pgn", "link/new.pgn"),
+         .status = 1,
+         .console = CrLf(s.message),
+         .after = {{"link/new.pgn", kEarlierNew}},
+         .linuxOnly = s.linuxOnly});
   }
 
   // new.pgn is another name of the input, or protected: it is not emptied.
   const std::string cannotCreate = CrLf("Cannot create new.pgn.\n");
-  cases.push_back({.group = "Whfix",
-                   .name = "new_pgn_is_a_symlink_to_the_input",
-                   .program = wh,
-                   .files = {{"in.pgn", kWhiteIn}},
-                   .arrange = Symlink("in.pgn", "new.pgn"),
-                   .status = 1,
-                   .console = cannotCreate,
-                   .after = {{"new.pgn", kWhiteIn}}});
-  cases.push_back({.group = "Whfix",
-                   .name = "new_pgn_is_a_hard_link_to_the_input",
-                   .program = wh,
-                   .files = {{"in.pgn", kWhiteIn}},
-                   .arrange = HardLink("in.pgn", "new.pgn"),
-                   .status = 1,
-                   .console = cannotCreate,
-                   .after = {{"new.pgn", kWhiteIn}}});
-  cases.push_back({.group = "Whfix",
-                   .name = "new_pgn_is_read_only",
-                   .program = wh,
-                   .files = {{"in.pgn", kWhiteIn}, {"new.pgn", kWhiteIn}},
-                   .arrange = MakeReadOnly("new.pgn"),
-                   .status = 1,
-                   .console = cannotCreate});
-  cases.push_back({.group = "Whfix",
-                   .name = "new_pgn_is_a_directory",
-                   .program = wh,
-                   .dirs = {"new.pgn"},
-                   .files = {{"in.pgn", kWhiteIn}},
-                   .status = 1,
-                   .console = cannotCreate});
+  add({.name = "new_pgn_is_a_symlink_to_the_input",
+       .program = wh,
+       .files = {{"in.pgn", kWhiteIn}},
+       .arrange = Symlink("in.pgn", "new.pgn"),
+       .status = 1,
+       .console = cannotCreate,
+       .after = {{"new.pgn", kWhiteIn}}});
+  add({.name = "new_pgn_is_a_hard_link_to_the_input",
+       .program = wh,
+       .files = {{"in.pgn", kWhiteIn}},
+       .arrange = HardLink("in.pgn", "new.pgn"),
+       .status = 1,
+       .console = cannotCreate,
+       .after = {{"new.pgn", kWhiteIn}}});
+  add({.name = "new_pgn_is_read_only",
+       .program = wh,
+       .files = {{"in.pgn", kWhiteIn}, {"new.pgn", kWhiteIn}},
+       .arrange = MakeReadOnly("new.pgn"),
+       .status = 1,
+       .console = cannotCreate});
+  add({.name = "new_pgn_is_a_directory",
+       .program = wh,
+       .dirs = {"new.pgn"},
+       .files = {{"in.pgn", kWhiteIn}},
+       .status = 1,
+       .console = cannotCreate});
 }
+
+const RegisteredGroup kGroup("Whfix", AddWhfixRuns);
+
+}  // namespace
 
 }  // namespace velmora

@@ -9,17 +9,15 @@
 
 namespace velmora {
 
-void AddWriting(std::vector<Case>& cases) {
+namespace {
+
+void AddWriting(const Group& add) {
   const Database small = WhiteLines(4);
   const Database threeBlocks = WhiteLines(20000);  // 600000 bytes: two hand-overs in the loop
   const Database oneAndABit = WhiteLines(10000);   // 300000 bytes: one in the loop, one at close
   const int first = LineFillingBlocks(1);
   const int second = LineFillingBlocks(2);
   const std::string noSpace = "Cannot write to output database\n";
-  const auto add = [&](Case c) {
-    c.group = "Writing";
-    cases.push_back(std::move(c));
-  };
   add({.name = "only_hand_over_at_close_finds_the_disk_full",
        .program = wh,
        .files = {{"in.pgn", small.input}},
@@ -182,5 +180,9 @@ void AddWriting(std::vector<Case>& cases) {
          .linuxOnly = kByRlimit});
   }
 }
+
+const RegisteredGroup kGroup("Writing", AddWriting);
+
+}  // namespace
 
 }  // namespace velmora

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/version.h"
 #include "test_support/byte_compare.h"
 #include "test_support/test_files.h"
 
@@ -183,13 +182,59 @@ void PrepareWine(const Platform& platform, Setup& setup) {
 
 }  // namespace
 
+namespace {
+
+// The programs of this build, by name, from the build's program table.
+struct BuiltProgram {
+  std::string_view name;
+  std::string_view path;
+};
+constexpr BuiltProgram kBuiltPrograms[] = {
+#include "built_programs.inc"
+};
+
+// The texts of the programs, from each program's ProgramText
+// (velmora_program_texts writes them at build time).
+struct ProgramTexts {
+  std::string_view name;
+  std::string_view title;
+  std::string_view description;
+  std::vector<std::string_view> usage;
+};
+const ProgramTexts kProgramTexts[] = {
+#include "program_texts.inc"
+};
+
+const ProgramTexts& TextsOf(Program program) {
+  for (const ProgramTexts& texts : kProgramTexts) {
+    if (texts.name == program) return texts;
+  }
+  ADD_FAILURE() << "no program " << program << " in this build";
+  static const ProgramTexts none = {};
+  return none;
+}
+
+}  // namespace
+
+std::vector<Program> BuiltPrograms() {
+  std::vector<Program> programs;
+  for (const BuiltProgram& built : kBuiltPrograms) programs.push_back(built.name);
+  return programs;
+}
+
+std::string TitleLine(Program program) {
+  return std::string(TextsOf(program).title) + "\r\n";
+}
+
 std::string Banner(Program program) {
-  return program == wh ? CrLf("Whfix " VELMORA_VERSION
-                              " - Velmora co-author converter\n"
-                              "Conversion of Velmora coauthor names\n\n")
-                       : CrLf("Evfix " VELMORA_VERSION
-                              " - Velmora source name converter\n"
-                              "Conversion of Velmora sources into the full source names\n\n");
+  const ProgramTexts& texts = TextsOf(program);
+  return std::string(texts.title) + "\r\n" + std::string(texts.description) + "\r\n\r\n";
+}
+
+std::string Usage(Program program) {
+  std::string usage;
+  for (const std::string_view line : TextsOf(program).usage) usage.append(line).append("\r\n");
+  return usage;
 }
 
 std::string ConvertedLine(int studies) {
@@ -309,15 +354,6 @@ Platform Aarch64Platform() {
           .preloadReachesProgram = false,
           .runnerAddressSpace = kQemuAddressSpace};
 }
-
-// The programs of this build, by name, from the build's program table.
-struct BuiltProgram {
-  std::string_view name;
-  std::string_view path;
-};
-constexpr BuiltProgram kBuiltPrograms[] = {
-#include "built_programs.inc"
-};
 
 fs::path ProgramPath(Program program, const Platform& platform) {
   const std::string name(program);

@@ -138,8 +138,16 @@ inline constexpr std::string_view kByDescriptor =
 
 // ---- Texts the programs write ----
 
+// The programs of this build (cmake/programs.txt), in the order of the list.
+std::vector<Program> BuiltPrograms();
+// The texts of a program as its own ProgramText gives them (the title line
+// alone is what --version shows), CR LF ended. Rows that check a text
+// against a literal write it out themselves (cases/command_line.cpp).
+std::string TitleLine(Program program);
 // The title, description and empty line that every run prints first.
 std::string Banner(Program program);
+// The usage lines that follow the banner without an argument or with --help.
+std::string Usage(Program program);
 std::string ConvertedLine(int studies);
 // evfix's line after loading a conversion file of `entries` entries.
 std::string TableLine(int entries);

@@ -1,5 +1,8 @@
 // command_line.cpp: the command line: --help, --version and files of such names.
+#include <deque>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/version.h"
@@ -10,39 +13,75 @@ namespace velmora {
 
 namespace {
 
+// The texts of evfix and whfix, written out: their rows below fail when a
+// program shows another title, description or usage, whatever its
+// ProgramText says. Every other row takes the banner from the ProgramText of
+// its program, as does a program that has no texts here.
+struct WrittenTexts {
+  Program program;
+  std::string title;  // as --version shows it, and first in the banner
+  std::string description;
+  std::string usage;
+};
+
+const WrittenTexts* WrittenTextsOf(Program program) {
+  static const WrittenTexts written[] = {
+      {.program = wh,
+       .title = "Whfix " VELMORA_VERSION " - Velmora co-author converter",
+       .description = "Conversion of Velmora coauthor names",
+       .usage = kWhfixUsage},
+      {.program = ev,
+       .title = "Evfix " VELMORA_VERSION " - Velmora source name converter",
+       .description = "Conversion of Velmora sources into the full source names",
+       .usage = kEvfixUsage},
+  };
+  for (const WrittenTexts& texts : written) {
+    if (texts.program == program) return &texts;
+  }
+  return nullptr;
+}
+
 void AddCommandLine(const Group& add) {
-  // First tries: --help and --version read, create and change no file.
-  for (const Program program : {wh, ev}) {
-    const std::string usage = program == wh ? kWhfixUsage : kEvfixUsage;
-    const std::string title = program == wh
-                                  ? "Whfix " VELMORA_VERSION " - Velmora co-author converter\n"
-                                  : "Evfix " VELMORA_VERSION " - Velmora source name converter\n";
+  // First tries, for every program: --help and --version read, create and
+  // change no file.
+  for (const Program program : BuiltPrograms()) {
+    const WrittenTexts* written = WrittenTextsOf(program);
+    const std::string title = written ? CrLf(written->title + "\n") : TitleLine(program);
+    const std::string banner =
+        written ? CrLf(written->title + "\n" + written->description + "\n\n") : Banner(program);
+    const std::string usage = written ? written->usage : Usage(program);
     const std::map<std::string, std::string> files = {
         {"in.pgn", kSmallWhite}, {"new.pgn", "earlier"}, {"troubles.txt", "earlier"}};
+    // Rows keep views of their names; a deque never moves what it holds.
+    static std::deque<std::string> names;
+    const auto name = [&](std::string_view what) -> std::string_view {
+      return names.emplace_back(std::string(program) + "_" + std::string(what));
+    };
     // Asked for in the ways of either system, the usage ends with 0; shown
     // for want of an argument it ends with 1, so that a script stops.
     const struct {
-      std::string_view whfixName, evfixName;
+      std::string_view name;
       std::vector<std::string> args;
       int status;
-    } usages[] = {{"whfix_help", "evfix_help", {"--help"}, 0},
-                  {"whfix_dash_h", "evfix_dash_h", {"-h", "in.pgn"}, 0},
-                  {"whfix_slash_question_mark", "evfix_slash_question_mark", {"/?"}, 0},
-                  {"whfix_no_argument", "evfix_no_argument", {}, 1}};
+    } usages[] = {{"help", {"--help"}, 0},
+                  {"dash_h", {"-h", "in.pgn"}, 0},
+                  {"slash_question_mark", {"/?"}, 0},
+                  {"no_argument", {}, 1}};
     for (const auto& u : usages) {
-      add({.name = program == wh ? u.whfixName : u.evfixName,
+      add({.name = name(u.name),
            .program = program,
            .args = u.args,
            .files = files,
            .status = u.status,
-           .console = usage});
+           .banner = false,
+           .console = banner + usage});
     }
-    add({.name = program == wh ? "whfix_version" : "evfix_version",
+    add({.name = name("version"),
          .program = program,
          .args = {"--version", "in.pgn"},
          .files = files,
          .banner = false,
-         .console = CrLf(title)});
+         .console = title});
   }
   add({.name = "a_file_named_help_is_reached_as_dot_slash",
        .program = wh,

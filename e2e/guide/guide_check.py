@@ -5,21 +5,28 @@ usage: guide_check.py examples SOURCE_DIR PROGRAMS_DIR
        guide_check.py snippet  SOURCE_DIR PROGRAMS_DIR
        guide_check.py windows  ZIP_FOLDER PROGRAMS_DIR
 
-PROGRAMS_DIR holds the Linux programs of cmake/programs.txt, by name.
+PROGRAMS_DIR holds the Linux programs of cmake/programs.txt, by name. Each
+program's tag prefix is what TagPrefix() returns in NAME/NAME_program.h, and
+its manual page is man/NAME.1.in; the checks take in every program of the
+list.
 
 README.md and the manual pages hold the text of both systems: blocks marked
 as Linux or Windows alone are kept or left out by cmake/doc-file.cmake, which
 this script runs (the cmake of VELMORA_CMAKE, or the one on the PATH) to
 read each text as its readers get it.
 
-examples: runs both programs on examples/studies.pgn, as a user would, and
-checks every example the guide gives, for Linux and for Windows: each before
-and after pair of tag lines, each row of a value table of the manual pages,
-each troubles.txt line and each console count.
+examples: runs every program on examples/studies.pgn, as a user would,
+checks that it copies every line that does not begin with its tag prefix
+unchanged and counts those that do, and checks every example the guide
+gives, for Linux and for Windows: each before and after pair of tag lines
+(of every program's tag in README.md, of its own program's in a manual
+page), each row of the value table of a manual page, each troubles.txt line
+and each console count.
 
 snippet: takes the script snippet out of the Linux README, checks that the
-Linux manual pages hold the same text, and runs it as a shell script on the
-example database named db.pgn, on a complete run and on runs that stop,
+Linux manual pages of the programs it runs hold the same text (and that no
+other page holds another version of it), and runs it as a shell script on
+the example database named db.pgn, on a complete run and on runs that stop,
 checking that it moves new.pgn only after a complete run. Checks too that
 the Windows README and manual pages hold the same batch file.
 
@@ -30,9 +37,9 @@ Markdown left, every link leads somewhere) and README.txt plain text that
 points to it; types the first commands of README.txt, which README.html
 begins with too, line by line, in the folder itself, and compares the files
 with those of the Linux programs EVFIX and WHFIX run the same way; and runs
-the batch file of README.html (also in evfix.html and whfix.html) with Wine's
-cmd on a complete run and on runs that stop, checking that it keeps new.pgn
-only after the complete run.
+the batch file of README.html (also in the HTML pages of the programs it
+runs) with Wine's cmd on a complete run and on runs that stop, checking that
+it keeps new.pgn only after the complete run.
 
 Each check prints one line; the exit status is 1 when any failed.
 """
@@ -46,9 +53,40 @@ import subprocess
 import sys
 import tempfile
 
-# A value may hold escape pairs (\" and \\), as the programs write them.
-TAG = re.compile(r'\[(Event|White) "((?:[^"\\]|\\.)*)"\]')
-PROGRAM_OF_TAG = {"Event": "evfix", "White": "whfix"}
+SOURCE_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def listed_programs():
+    """The tag programs of cmake/programs.txt, in its order."""
+    with open(os.path.join(SOURCE_ROOT, "cmake", "programs.txt")) as lines:
+        return [line.strip() for line in lines if line[:1].isalpha()]
+
+
+# TagPrefix() of a program's class, returning its literal ("[White ").
+TAG_PREFIX = re.compile(r'TagPrefix\(\)[^{;]*\{\s*return\s+"(\[\w+ )"\s*;')
+
+
+def tag_of(name):
+    """The tag whose lines the program rewrites, from its class's TagPrefix()."""
+    path = os.path.join(SOURCE_ROOT, name, f"{name}_program.h")
+    found = TAG_PREFIX.search(open(path, encoding="utf-8").read()) if os.path.exists(path) else None
+    if not found:
+        sys.exit(f"{name}/{name}_program.h: no TagPrefix() that returns a literal such as \"[White \"")
+    return found.group(1)[1:-1]
+
+
+PROGRAMS = listed_programs()
+TAG_OF_PROGRAM = {name: tag_of(name) for name in PROGRAMS}
+PROGRAM_OF_TAG = {tag: name for name, tag in TAG_OF_PROGRAM.items()}
+
+
+def tag_pattern(tags):
+    """A tag line of one of these tags; a value may hold escape pairs (\\" and
+    \\\\), as the programs write them."""
+    return re.compile(r'\[(' + "|".join(map(re.escape, tags)) + r') "((?:[^"\\]|\\.)*)"\]')
+
+
+TAG = tag_pattern(PROGRAM_OF_TAG)
 TROUBLE = re.compile(r"^(unknown|to long): \S")
 CONSOLE_COUNT = re.compile(
     r"^(Database converted \d+ studies\.|The conversion file evfix\.txt read, \d+ lines\."
@@ -65,7 +103,7 @@ SNIPPET_START = "evfix db.pgn "
 WINDOWS_SNIPPET_START = "@echo off\nevfix.exe db.pgn\n"
 DATABASE = "db.pgn"
 KEPT = ("events.pgn", "db-fixed.pgn")
-PAGES = ("evfix.1.in", "whfix.1.in")
+PAGES = {name: f"{name}.1.in" for name in PROGRAMS}
 DOC_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
                         "doc-file.cmake")
 
@@ -79,7 +117,8 @@ LINUX_ONLY = [
     (r"^\s*\$ ", "$ evfix studies.pgn"),
     (r"```(sh|console)\b|\b(sh|bash) \S", "sh examples/run.sh"),
     (r"\b(mv|cp|cat|rm|ln|chmod|tar|ls) \S|\bmkdir -p\b", "evfix db.pgn && mv new.pgn events.pgn &&"),
-    (r"\bman (evfix|whfix|-)|\b(evfix|whfix)\(1\)", "`man evfix`, `man whfix` and the rest"),
+    (rf"\bman ({'|'.join(PROGRAMS)}|-)|\b({'|'.join(PROGRAMS)})\(1\)",
+     "`man evfix`, `man whfix` and the rest"),
     (r"\bI/O error 28\b|\berrno\b|\bE(NOENT|NOTDIR|ACCES|PERM|MFILE|NFILE|NOSPC)\b",
      "In `I/O error N.`, N is the system's error number: `I/O error 28.` is a"),
     (r"\bnamed pipe\b|\bfor root\b", "it is a named pipe that no program reads,"),
@@ -155,7 +194,7 @@ def man_value_tables(path):
     tag = None
     for number, raw in enumerate(open(path, encoding="ascii"), 1):
         raw = raw.rstrip("\n")
-        marker = re.match(r'^\.\\" example-values (Event|White)\b', raw)
+        marker = re.match(r'^\.\\" example-values (\w+)\b', raw)
         if marker:
             tag = marker.group(1)
             continue
@@ -169,7 +208,7 @@ def man_value_tables(path):
 
 
 class ExampleRuns:
-    """Both programs run once on the example, in a directory of their own."""
+    """Every program run once on the example, in a directory of its own."""
 
     def __init__(self, source_dir, programs, work):
         self.examples = os.path.join(source_dir, "examples")
@@ -191,8 +230,29 @@ class ExampleRuns:
             self.console[name] = console.split("\r\n")
             if name == "evfix":
                 self.troubles = lines_of(read_bytes(os.path.join(directory, "troubles.txt")))
-        check(len(self.output["evfix"]) == len(self.input_lines) == len(self.output["whfix"]),
-              "both programs write one line for each line of the example")
+            self.check_rewrites_its_tag_alone(name)
+
+    def check_rewrites_its_tag_alone(self, name):
+        """The program writes one line for each line of the example, every
+        line that does not begin with its tag prefix as it was, and counts
+        those that do."""
+        prefix = f"[{TAG_OF_PROGRAM[name]} "
+        output = self.output[name]
+        if not check(len(output) == len(self.input_lines),
+                     f"{name} writes one line for each line of the example"):
+            return
+        changed = [number for number, (before, after) in enumerate(zip(self.input_lines, output), 1)
+                   if not before.startswith(prefix) and before != after]
+        check(not changed, f"{name} copies every line that does not begin with {prefix} unchanged"
+                           + (f" (changed: line {changed[0]})" if changed else ""))
+        count = sum(line.startswith(prefix) for line in self.input_lines)
+        check(f"Database converted {count} studies." in self.console[name],
+              f"{name} counts the {count} lines that begin with {prefix}")
+
+    def distinct_values(self, tag):
+        """How many different tag lines of that tag the example holds."""
+        pattern = tag_pattern([tag])
+        return len({line for line in self.input_lines if pattern.fullmatch(line)})
 
     def check_pair(self, where, before, after):
         tag = TAG.fullmatch(before).group(1)
@@ -211,8 +271,10 @@ class ExampleRuns:
               f"{where}: the console shows {line}")
 
 
-def check_text_lines(runs, name, lines):
-    """Pairs of tag lines, troubles.txt lines and console counts in any text."""
+def check_text_lines(runs, name, lines, tags):
+    """Pairs of tag lines of these tags, troubles.txt lines and console
+    counts in any text."""
+    pattern = tag_pattern(tags)
     for number, line in enumerate(lines, 1):
         where = f"{name}:{number}"
         stripped = line.strip().strip("`")
@@ -224,21 +286,32 @@ def check_text_lines(runs, name, lines):
         if CONSOLE_COUNT.match(stripped):
             runs.check_console(where, stripped)
             continue
-        tags = [m.group(0) for m in TAG.finditer(line) if m.group(2) != "..."]
-        if not tags:
+        found = [m.group(0) for m in pattern.finditer(line) if m.group(2) != "..."]
+        if not found:
             continue
-        if not check(len(tags) % 2 == 0, f"{where}: tag lines come in before and after pairs"):
+        if not check(len(found) % 2 == 0, f"{where}: tag lines come in before and after pairs"):
             continue
-        for before, after in zip(tags[0::2], tags[1::2]):
+        for before, after in zip(found[0::2], found[1::2]):
             check(TAG.fullmatch(before).group(1) == TAG.fullmatch(after).group(1),
                   f"{where}: {before} and {after} are the same tag")
             runs.check_pair(where, before, after)
 
 
-def check_value_table(runs, path, name):
+def check_value_table(runs, path, name, program):
+    """The table of example values of a program's page: real rows of its own
+    tag, five of them, or every value of that tag when the example holds
+    fewer."""
     rows = man_value_tables(path)
-    check(len(rows) >= 5, f"{name}: has its table of example values")
-    for tag, number, raw in rows:
+    tag = TAG_OF_PROGRAM[program]
+    needed = min(5, runs.distinct_values(tag))
+    check(len(rows) >= needed,
+          f"{name}: has its table of example values of {tag}, {needed} rows at least")
+    others = sorted({row_tag for row_tag, _, _ in rows if row_tag != tag})
+    check(not others, f"{name}: its table of example values is of {program}'s tag {tag}"
+                      + (f" (not of {' '.join(others)})" if others else ""))
+    for row_tag, number, raw in rows:
+        if row_tag != tag:
+            continue
         where = f"{name}:{number}"
         line = unescape_roff(raw)
         if not check(not has_unknown_roff_escape(raw),
@@ -276,13 +349,16 @@ def check_examples(source_dir, programs):
         check_hidden_blocks(readme)
         for platform in ("linux", "windows"):
             check_text_lines(runs, f"README.md ({platform})",
-                             platform_text(path, platform).splitlines())
-        for page in PAGES:
+                             platform_text(path, platform).splitlines(), PROGRAM_OF_TAG)
+        for program, page in PAGES.items():
             path = os.path.join(source_dir, "man", page)
+            if not check(os.path.exists(path), f"man/{page}, the manual page of {program}, exists"):
+                continue
             for platform in ("linux", "windows"):
                 check_text_lines(runs, f"{page} ({platform})",
-                                 render_man(platform_text(path, platform)))
-            check_value_table(runs, path, page)
+                                 render_man(platform_text(path, platform)),
+                                 [TAG_OF_PROGRAM[program]])
+            check_value_table(runs, path, page, program)
 
         # whfix may be run again on its own output; the guide says so.
         again = os.path.join(work, "whfix-again")
@@ -304,16 +380,14 @@ def readme_snippet(name, readme, language, start):
     return found[0] if found else ""
 
 
-def man_snippet(text, start):
-    """The example of a manual page's source that begins with start."""
+def man_snippets(text, start):
+    """The examples of a manual page's source that begin with start."""
     lines = text.split("\n")
     first = start.split("\n")[0]
     starts = [i for i, line in enumerate(lines)
               if line == first or (first == start and line.startswith(start))]
-    if len(starts) != 1:
-        return None
-    end = lines.index(".EE", starts[0])
-    return "".join(unescape_roff(line) + "\n" for line in lines[starts[0]:end])
+    return ["".join(unescape_roff(line) + "\n" for line in lines[i:lines.index(".EE", i)])
+            for i in starts]
 
 
 def html_snippets(text):
@@ -460,24 +534,45 @@ def check_kept_only_after_complete(work, evfix_txt, database, expected, run_snip
         kept_nothing(name, directory, status)
 
 
+def programs_run_by(script):
+    """The programs of the list that a script or batch file runs."""
+    words = set(re.findall(r"[\w.-]+", script))
+    return [name for name in PROGRAMS if name in words or f"{name}.exe" in words]
+
+
+def check_page_snippet(page, program, held, snippet, what):
+    """The page of a program that the snippet runs holds it, once; any other
+    page holds it word for word or not at all. held: the page's examples
+    that begin as the snippet does."""
+    if program in programs_run_by(snippet):
+        check(held == [snippet], f"{page} holds the README's {what}")
+    else:
+        check(held in ([], [snippet]),
+              f"{page} holds the README's {what} word for word or not at all")
+
+
 def check_snippet(source_dir, programs):
     path = os.path.join(source_dir, "README.md")
     snippet = readme_snippet("README.md (linux)", platform_text(path, "linux"), "sh",
                              SNIPPET_START)
     windows = readme_snippet("README.md (windows)", platform_text(path, "windows"), "bat",
                              WINDOWS_SNIPPET_START)
-    for page in PAGES:
+    for program, page in PAGES.items():
         path = os.path.join(source_dir, "man", page)
-        check(man_snippet(platform_text(path, "linux"), SNIPPET_START) == snippet,
-              f"{page} (linux) holds the README's script snippet")
-        check(man_snippet(platform_text(path, "windows"), WINDOWS_SNIPPET_START) == windows,
-              f"{page} (windows) holds the README's batch file")
+        if not check(os.path.exists(path), f"man/{page}, the manual page of {program}, exists"):
+            continue
+        check_page_snippet(f"{page} (linux)", program,
+                           man_snippets(platform_text(path, "linux"), SNIPPET_START), snippet,
+                           "script snippet")
+        check_page_snippet(f"{page} (windows)", program,
+                           man_snippets(platform_text(path, "windows"), WINDOWS_SNIPPET_START),
+                           windows, "batch file")
     examples = os.path.join(source_dir, "examples")
     evfix_txt = os.path.join(examples, "evfix.txt")
     database = os.path.join(examples, "studies.pgn")
-    env = dict(os.environ, PATH=os.pathsep.join([
-        os.path.dirname(programs["evfix"]), os.path.dirname(programs["whfix"]),
-        os.environ.get("PATH", "")]))
+    env = dict(os.environ, PATH=os.pathsep.join(
+        [os.path.dirname(programs[name]) for name in programs_run_by(snippet)]
+        + [os.environ.get("PATH", "")]))
 
     def run_snippet(directory):
         # A wrong snippet may give a program /dev/full to read, which never
@@ -541,7 +636,8 @@ def readme_txt_commands(folder):
 def check_windows(folder, programs):
     names = sorted(os.listdir(folder))
     texts = [n for n in names if n.endswith((".txt", ".html"))]
-    check(all(n in texts for n in ("README.html", "README.txt", "evfix.html", "whfix.html")),
+    pages = {program: f"{program}.html" for program in programs}
+    check(all(n in texts for n in ["README.html", "README.txt"] + list(pages.values())),
           f"the zip holds README.html, README.txt and the HTML pages ({' '.join(names)})")
 
     for pattern, example in LINUX_ONLY:
@@ -560,10 +656,12 @@ def check_windows(folder, programs):
     batches = [b for b in bat_blocks if b.startswith(WINDOWS_SNIPPET_START)]
     check(len(batches) == 1, "README.html has one batch file")
     batch = batches[0] if batches else ""
-    for page in ("evfix.html", "whfix.html"):
+    for program, page in pages.items():
+        if not os.path.exists(os.path.join(folder, page)):
+            continue
         text = read_bytes(os.path.join(folder, page)).decode("utf-8")
-        check([b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)] == [batch],
-              f"{page} holds the batch file of README.html")
+        held = [b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)]
+        check_page_snippet(page, program, held, batch, "batch file")
     commands = readme_txt_commands(folder)
     first = [line for line in bat_blocks[0].split("\n") if line.strip()] if bat_blocks else []
     check(commands == first, "README.txt and README.html begin with the same commands")
@@ -601,8 +699,8 @@ def check_windows(folder, programs):
         def run_snippet(directory):
             # As README.html says: the batch file in the folder of the
             # programs, beside db.pgn and evfix.txt, with CR LF line ends.
-            for program in ("evfix.exe", "whfix.exe"):
-                shutil.copy(os.path.join(folder, program), directory)
+            for program in programs_run_by(batch):
+                shutil.copy(os.path.join(folder, f"{program}.exe"), directory)
             write(directory, "convert.bat", batch.replace("\n", "\r\n").encode("ascii"))
             status, _ = run_group(["wine", "cmd", "/c", "convert.bat"], directory, env, 300)
             return status
@@ -617,11 +715,7 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in ("examples", "snippet", "windows"):
         sys.exit(__doc__)
     source_dir = sys.argv[2]
-    table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
-                         "programs.txt")
-    with open(table) as lines:
-        names = [line.strip() for line in lines if line[:1].isalpha()]
-    programs = {name: os.path.join(os.path.abspath(sys.argv[3]), name) for name in names}
+    programs = {name: os.path.join(os.path.abspath(sys.argv[3]), name) for name in PROGRAMS}
     if sys.argv[1] == "examples":
         check_examples(source_dir, programs)
     elif sys.argv[1] == "snippet":

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/common.sh
-# The tag programs, from the build's table.
+# The tag programs, from the build's table: every check below takes in each.
 programs=$(grep '^[a-z]' cmake/programs.txt)
 top=$(pwd)
 
@@ -16,6 +16,16 @@ install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip 
 fail() {
   echo "package.sh: $*" >&2
   exit 1
+}
+
+# The tag prefix of a program ("[White "): what TagPrefix() returns in
+# NAME/NAME_program.h.
+tag_prefix() {
+  local prefix
+  prefix=$(tr '\n' ' ' < "$1/$1_program.h" \
+           | sed -n 's/.*TagPrefix()[^{;]*{ *return *"\(\[[A-Za-z0-9_]* \)" *;.*/\1/p')
+  [ -n "$prefix" ] || fail "$1/$1_program.h: no TagPrefix() that returns a literal such as \"[White \""
+  echo "$prefix"
 }
 
 # Fails when a command writes anything to standard error (or, for checkers
@@ -40,7 +50,9 @@ tgz=build-pkg/velmora-tools-${version}-Linux.tar.gz
 ls -l "$deb" "$tgz"
 
 echo "== manual pages (at ${SECONDS}s)"
-for page in build-pkg/man/evfix.1 build-pkg/man/whfix.1; do
+for program in $programs; do
+  page=build-pkg/man/$program.1
+  [ -f "$page" ] || fail "no $page"
   quiet groff -man -ww -z "$page"
   lint=$(mandoc -Tlint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
@@ -67,9 +79,12 @@ grep -v '^running with root privileges' <<<"$report" || true
 
 echo "== the .tar.gz (at ${SECONDS}s)"
 listing=$(tar tzf "$tgz")
-for file in bin/evfix bin/whfix share/man/man1/evfix.1 share/man/man1/whfix.1 \
-            share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt \
-            share/doc/velmora-tools/examples/studies.pgn share/doc/velmora-tools/LICENSE.txt; do
+files=(share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt
+       share/doc/velmora-tools/examples/studies.pgn share/doc/velmora-tools/LICENSE.txt)
+for program in $programs; do
+  files+=("bin/$program" "share/man/man1/$program.1")
+done
+for file in "${files[@]}"; do
   grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
 done
 cmp -s <(tar xzf "$tgz" -O "velmora-tools-${version}-Linux/share/doc/velmora-tools/LICENSE.txt") LICENSE \
@@ -95,13 +110,28 @@ run_in() {
 for program in $programs; do
   run_in "$scratch/installed-$program" "$usr/bin/$program"
   run_in "$scratch/built-$program" "$top/build-pkg/$program"
-  for file in new.pgn console.txt $([ $program = evfix ] && echo troubles.txt); do
-    cmp "$scratch/installed-$program/$file" "$scratch/built-$program/$file" \
-      || fail "installed $program gives another $file than the build tree's"
-  done
-  cmp -s "$scratch/installed-$program/new.pgn" "$examples/studies.pgn" \
-    && fail "$program left the example database as it was"
-  grep -q "^${program^} $version " "$scratch/installed-$program/console.txt" \
+  # The same files (new.pgn, the console, what else the program writes).
+  diff -r "$scratch/installed-$program" "$scratch/built-$program" >/dev/null \
+    || fail "installed $program leaves other files than the build tree's: $(diff -rq \
+             "$scratch/installed-$program" "$scratch/built-$program" | tr '\n' ' ')"
+  # It rewrites the lines of its tag alone: every other line of the example
+  # comes out as it was, and it counts the lines of its tag.
+  prefix=$(tag_prefix "$program")
+  count=$(LC_ALL=C awk -v prefix="$prefix" '
+    { sub(/\r$/, "") }
+    FNR == NR { line[FNR] = $0; lines = FNR; next }
+    { written = FNR
+      if (index(line[FNR], prefix) != 1 && line[FNR] != $0) { print "line " FNR " changed"; bad = 1; exit } }
+    END {
+      if (bad) exit 1
+      if (written != lines) { print written " lines for " lines; exit 1 }
+      for (i = 1; i <= lines; i++) count += index(line[i], prefix) == 1
+      print count
+    }' "$examples/studies.pgn" "$scratch/installed-$program/new.pgn") \
+    || fail "$program changed a line that does not begin with $prefix: $count"
+  grep -qx "Database converted $count studies."$'\r' "$scratch/installed-$program/console.txt" \
+    || fail "$program does not count the $count lines that begin with $prefix"
+  grep -qi "^$program $version " "$scratch/installed-$program/console.txt" \
     || fail "$program title line lacks version $version"
 done
 [ -f "$scratch/root/usr/share/doc/velmora-tools/copyright" ] || fail "the .deb lacks its copyright file"
@@ -175,12 +205,16 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   [ -f "$zip" ] || fail "no $zip"
   ls -l "$zip"
   # One folder that converts its example in place.
-  want=$(printf "velmora-tools-${version}-win64/%s\n" README.html README.txt LICENSE.txt \
-         evfix.exe evfix.html evfix.txt studies.pgn whfix.exe whfix.html | sort)
+  files=(README.html README.txt LICENSE.txt evfix.txt studies.pgn)
+  for program in $programs; do
+    files+=("$program.exe" "$program.html")
+  done
+  want=$(printf "velmora-tools-${version}-win64/%s\n" "${files[@]}" | sort)
   [ "$(unzip -Z1 "$zip" | sort)" = "$want" ] || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
   unzip -q "$zip" -d "$scratch/zip"
   folder="$scratch/zip/velmora-tools-${version}-win64"
-  for file in README.html README.txt LICENSE.txt evfix.html evfix.txt studies.pgn whfix.html; do
+  for file in "${files[@]}"; do
+    case $file in *.exe) continue ;; esac
     # Every LF in a text file of the zip ends a CR LF.
     [ "$(tr -cd '\n' < "$folder/$file" | wc -c)" = "$(grep -c $'\r$' "$folder/$file")" ] \
       || fail "$file in the zip has line ends other than CR LF"

@@ -133,8 +133,6 @@ inline constexpr std::string_view kByRlimit = "the limit is a Linux resource lim
 inline constexpr std::string_view kByFifo = "its input is a named pipe";
 inline constexpr std::string_view kByUmask = "the file-creation mask is a Linux process setting";
 inline constexpr std::string_view kByDevice = "a device node of its own";
-inline constexpr std::string_view kByDescriptor =
-    "the console is a Linux descriptor of the file, which Wine does not see as that file";
 
 // ---- Texts the programs write ----
 

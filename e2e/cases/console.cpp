@@ -79,15 +79,14 @@ void AddConsole(const Group& add) {
        .stdoutKind = Stdout::kFullDevice,
        .status = 1,
        .banner = false});
-  // Without any standard output, the Windows programs fail only when the
-  // buffered console is handed over at the end, after the files are complete.
+  // Without any standard output a run ends at once, before it opens or
+  // creates a file: an earlier troubles.txt stays, and no new.pgn is made.
   add({.name = "whfix_console_closed",
        .program = wh,
        .files = {{"in.pgn", kWhiteIn}},
        .stdoutKind = Stdout::kClosed,
        .status = 1,
-       .banner = false,
-       .windowsAfter = {{"new.pgn", kWhiteOut}}});
+       .banner = false});
   add({.name = "evfix_console_on_a_full_device",
        .program = ev,
        .files = {{"evfix.txt", kTable},
@@ -103,8 +102,7 @@ void AddConsole(const Group& add) {
                  {"troubles.txt", kEarlierTroubles}},
        .stdoutKind = Stdout::kClosed,
        .status = 1,
-       .banner = false,
-       .windowsAfter = {{"new.pgn", kSmallEventOut}, {"troubles.txt", kSmallEventProblems}}});
+       .banner = false});
   add({.name = "evfix_pipe_whose_reader_has_gone",
        .program = ev,
        .files = {{"evfix.txt", kTable}, {"in.pgn", kSmallEvent}},

@@ -194,7 +194,7 @@ constexpr BuiltProgram kBuiltPrograms[] = {
 };
 
 // The texts of the programs, from each program's ProgramText
-// (velmora_program_texts writes them at build time).
+// (NAME_texts writes each at build time, see program_texts.cpp).
 struct ProgramTexts {
   std::string_view name;
   std::string_view title;

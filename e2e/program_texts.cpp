@@ -1,11 +1,14 @@
-// program_texts.cpp: writes the title, description and usage lines of every
-// tag program of the build, as each program's own ProgramText gives them, as
-// rows of C++ for the end-to-end tests (program_texts.inc). The tests cannot
+// program_texts.cpp: writes the title, description and usage lines of one
+// tag program, as its own ProgramText gives them, as a row of C++ for the
+// end-to-end tests (program_texts.inc in e2e_case.cpp). Built once for each
+// program of the build (NAME_texts, see e2e/CMakeLists.txt), with
+// VELMORA_PROGRAM_NAME, VELMORA_PROGRAM_HEADER and VELMORA_PROGRAM_CLASS
+// naming it, and linked with that program's library alone. The tests cannot
 // include the programs' headers themselves: their launcher has a Run of its
 // own, and two classes of one name in one test program would break the one
 // definition rule.
 //
-// usage: velmora_program_texts OUTPUT
+// usage: NAME_texts OUTPUT
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,15 +17,13 @@
 
 #include "core/io/io_status.h"
 #include "core/run/tag_program.h"
-// The headers of the programs of cmake/programs.txt, "NAME/NAME_program.h"
-// each (e2e/CMakeLists.txt makes the list).
-#include "program_headers.inc"
+#include VELMORA_PROGRAM_HEADER
 
 namespace velmora {
 namespace {
 
 // `text` as a C++ string literal: bytes other than printable ASCII, the
-// quote and the backslash as three-digit octal escapes.
+// quote, the backslash and the question mark as three-digit octal escapes.
 std::string Literal(std::string_view text) {
   std::string literal = "\"";
   for (const char c : text) {
@@ -64,20 +65,17 @@ std::string Row(std::string_view name) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  using namespace velmora;
   if (argc != 2) {
-    std::fputs("usage: velmora_program_texts OUTPUT\n", stderr);
+    std::fputs("usage: " VELMORA_PROGRAM_NAME "_texts OUTPUT\n", stderr);
     return 2;
   }
-  std::string rows;
-  // Row<NameProgram>("name") for each program of the list.
-#include "program_rows.inc"
+  const std::string row = velmora::Row<velmora::VELMORA_PROGRAM_CLASS>(VELMORA_PROGRAM_NAME);
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);
     return 1;
   }
-  const bool written = std::fwrite(rows.data(), 1, rows.size(), out) == rows.size();
+  const bool written = std::fwrite(row.data(), 1, row.size(), out) == row.size();
   if (std::fclose(out) != 0 || !written) {
     std::perror(argv[1]);
     return 1;

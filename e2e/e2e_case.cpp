@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +175,7 @@ void PrepareWine(const Platform& platform, Setup& setup) {
     boot.stdoutKind = Stdout::kNullDevice;
     boot.limits = {};
     boot.timeout = std::chrono::seconds(300);
-    const Run run = Launch("wineboot", {"-i"}, boot);
+    const Outcome run = Launch("wineboot", {"-i"}, boot);
     EXPECT_EQ("", run.failure);
     EXPECT_EQ(0, run.status) << "wineboot -i";
   }
@@ -346,11 +349,21 @@ Platform WinePlatform() {
           .preloadReachesProgram = false};
 }
 
+// The emulator of a cross-build, as its toolchain file names it: one word a
+// line in emulator.txt of the build's folder.
+std::vector<std::string> EmulatorOf(const fs::path& build) {
+  std::vector<std::string> words;
+  std::istringstream lines(ReadBytes(build / "emulator.txt"));
+  for (std::string word; std::getline(lines, word);) {
+    if (!word.empty()) words.push_back(word);
+  }
+  return words;
+}
+
 Platform Aarch64Platform() {
-  // Debian's cross packages put the target's shared libraries below /usr/aarch64-linux-gnu.
   return {.name = "Aarch64",
           .programs = *Aarch64Programs(),
-          .runner = {"qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"},
+          .runner = EmulatorOf(*Aarch64Programs()),
           .preloadReachesProgram = false,
           .runnerAddressSpace = kQemuAddressSpace};
 }
@@ -388,8 +401,8 @@ Process StartOn(const Platform& platform, const fs::path& program,
   return Start(platform.runner.front(), command, setup);
 }
 
-Run LaunchOn(const Platform& platform, const fs::path& program,
-             const std::vector<std::string>& args, Setup setup) {
+Outcome LaunchOn(const Platform& platform, const fs::path& program,
+                 const std::vector<std::string>& args, Setup setup) {
   return StartOn(platform, program, args, std::move(setup)).Wait();
 }
 
@@ -438,7 +451,7 @@ void RunCase(const Case& c, const Platform& platform) {
     program = platform.programs / "wine_helper.exe";
     args = {"run", WindowsPath(scratch.path() / "command.txt")};
   }
-  Run run = LaunchOn(platform, program, args, setup);
+  Outcome run = LaunchOn(platform, program, args, setup);
   if (beside.joinable()) {
     beside.request_stop();
     beside.join();

@@ -194,8 +194,8 @@ Platform Aarch64Platform();
 std::string WindowsPath(const fs::path& path);
 // Starts a program of `platform` with `setup`, through the platform's runner
 // if it has one; Wine's prefix is prepared on first use.
-Run LaunchOn(const Platform& platform, const fs::path& program,
-             const std::vector<std::string>& args, Setup setup);
+Outcome LaunchOn(const Platform& platform, const fs::path& program,
+                 const std::vector<std::string>& args, Setup setup);
 Process StartOn(const Platform& platform, const fs::path& program,
                 const std::vector<std::string>& args, Setup setup);
 

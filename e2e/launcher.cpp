@@ -250,7 +250,7 @@ bool Process::AwaitOutput(std::string_view text) {
   return true;
 }
 
-Run Process::Wait() {
+Outcome Process::Wait() {
   while (pid > 0) {
     int raw = 0;
     const pid_t done = ::waitpid(pid, &raw, WNOHANG);
@@ -283,7 +283,7 @@ Run Process::Wait() {
   return run;
 }
 
-Run Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup) {
+Outcome Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup) {
   Process process = Start(program, args, setup);
   return process.Wait();
 }

@@ -53,7 +53,8 @@ struct Setup {
   std::chrono::seconds timeout{30};  // then the watchdog kills the process
 };
 
-struct Run {
+// What a launched process left: its exit status or signal, and its console.
+struct Outcome {
   int status = -1;      // exit status; -1 when the process did not exit
   int signal = 0;       // the signal that ended it, 0 when it exited
   bool hung = false;    // the watchdog ended it
@@ -73,7 +74,7 @@ class Process {
   // Reads standard output (Stdout::kPipe) until `text` has come, the process
   // ends or the deadline passes; true when it came.
   bool AwaitOutput(std::string_view text);
-  Run Wait();
+  Outcome Wait();
 
  private:
   friend Process Start(const fs::path&, const std::vector<std::string>&, const Setup&);
@@ -84,7 +85,7 @@ class Process {
   int outFd = -1;
   Setup setup;
   std::chrono::steady_clock::time_point deadline;
-  Run run;
+  Outcome run;
 };
 
 // Starts `program` (a path, or a name looked up in PATH) with `args` after
@@ -92,6 +93,6 @@ class Process {
 Process Start(const fs::path& program, const std::vector<std::string>& args, const Setup& setup);
 
 // Starts the program and waits for it.
-Run Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup);
+Outcome Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup);
 
 }  // namespace velmora

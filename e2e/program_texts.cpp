@@ -3,10 +3,9 @@
 // end-to-end tests (program_texts.inc in e2e_case.cpp). Built once for each
 // program of the build (NAME_texts, see e2e/CMakeLists.txt), with
 // VELMORA_PROGRAM_NAME, VELMORA_PROGRAM_HEADER and VELMORA_PROGRAM_CLASS
-// naming it, and linked with that program's library alone. The tests cannot
-// include the programs' headers themselves: their launcher has a Run of its
-// own, and two classes of one name in one test program would break the one
-// definition rule.
+// naming it, and linked with that program's library alone. The tests do not
+// include the programs' headers themselves, so that no name of a program's
+// library can clash with one of the tests' (the one definition rule).
 //
 // usage: NAME_texts OUTPUT
 #include <cstdio>

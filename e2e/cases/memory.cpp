@@ -62,7 +62,7 @@ TEST(CaseTable, OutOfMemoryReportHasAFixedAddress) {
   for (int run = 0; run < 3; ++run) {
     const TempDir dir;
     fs::create_symlink("/dev/zero", dir.path() / "in.pgn");
-    const velmora::Run result =
+    const velmora::Outcome result =
         LaunchOn({.name = "Linux"}, program, {"in.pgn"},
                  {.dir = dir.path(), .limits = {.addressSpace = kProgramMemory}});
     ASSERT_EQ(1, result.status);

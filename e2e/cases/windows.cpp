@@ -77,7 +77,7 @@ Alongside ShareHold(std::string name, std::string access) {
     return std::jthread([holder = std::move(holder), release](std::stop_token stop) mutable {
       while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       WriteBytes(release, "");
-      const Run run = holder.Wait();
+      const Outcome run = holder.Wait();
       EXPECT_EQ(0, run.status) << "the holding helper";
       fs::remove(release);
     });
@@ -276,7 +276,7 @@ std::vector<Case> Cases() {
                      .files = {{"in.pgn", kWhiteGame}, {"new.pgn", kWhiteGame}},
                      .arrange =
                          [attribute = a.attribute](const fs::path& dir) {
-                           const Run run = LaunchOn(
+                           const Outcome run = LaunchOn(
                                WinePlatform(), "cmd", {"/c", "attrib", attribute, "new.pgn"},
                                {.dir = dir, .stdoutKind = Stdout::kNullDevice});
                            EXPECT_EQ(0, run.status) << "attrib " << attribute;
@@ -481,8 +481,8 @@ std::vector<Case> Cases() {
 std::map<std::string, std::vector<std::string>> Imports(const fs::path& program) {
   std::map<std::string, std::vector<std::string>> imports;
   const TempDir dir;
-  const Run run = Launch("x86_64-w64-mingw32-objdump", {"-p", program.string()},
-                         {.dir = dir.path(), .stdoutKind = Stdout::kPipe});
+  const Outcome run = Launch("x86_64-w64-mingw32-objdump", {"-p", program.string()},
+                             {.dir = dir.path(), .stdoutKind = Stdout::kPipe});
   EXPECT_EQ(0, run.status) << run.failure;
   const std::string marker = "DLL Name: ";
   std::vector<std::string>* functions = nullptr;
@@ -581,8 +581,8 @@ void ExpectUtf16Arguments(const Platform& wine) {
     want += "\r\n";
   }
   const TempDir dir;
-  const Run run = LaunchOn(wine, wine.programs / "wine_helper.exe", args,
-                           {.dir = dir.path(), .stdoutKind = Stdout::kPipe});
+  const Outcome run = LaunchOn(wine, wine.programs / "wine_helper.exe", args,
+                               {.dir = dir.path(), .stdoutKind = Stdout::kPipe});
   EXPECT_EQ(0, run.status) << run.failure;
   // The helper's C runtime may end its lines in LF alone.
   std::string got = run.console;
@@ -639,8 +639,9 @@ void ExpectSameAsLinux(const Platform& wine, Program program, const std::string&
     if (const std::size_t at = argument.find("@DIR@"); at != std::string::npos)
       argument.replace(at, 5, base);
     if (side == 0) std::replace(argument.begin(), argument.end(), '\\', '/');
-    const Run run = LaunchOn(*platforms[side], ProgramPath(program, *platforms[side]), {argument},
-                             {.dir = dir.path() / layout.cwd, .stdoutKind = Stdout::kPipe});
+    const Outcome run =
+        LaunchOn(*platforms[side], ProgramPath(program, *platforms[side]), {argument},
+                 {.dir = dir.path() / layout.cwd, .stdoutKind = Stdout::kPipe});
     EXPECT_EQ(0, run.status) << platforms[side]->name;
     consoles[side] = run.console;
     results[side] = Tree(dir.path());

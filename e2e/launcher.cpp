@@ -74,6 +74,90 @@ std::string ReadFile(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// What the child half needs, all made before the fork, so that the child
+// allocates nothing between fork and exec.
+struct ChildPlan {
+  const Setup& setup;
+  char* const* argv;
+  char* const* envp;
+  const char* dir;
+  const char* stdoutFile;
+  int outPipe;  // the write end of the standard output pipe, or -1
+  int errorFd;  // the write end of the error pipe
+};
+
+// The child half of a start: its own process group, default signals, the
+// directory, standard input and output, limits and mask as the setup says,
+// then the program. Never returns; a step that fails is reported through
+// the error pipe.
+[[noreturn]] void BecomeProgram(const ChildPlan& plan) {
+  const Setup& setup = plan.setup;
+  // Its own process group, so that the watchdog ends whatever it starts.
+  ::setpgid(0, 0);
+  struct sigaction dflt {};
+  dflt.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dflt, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (::chdir(plan.dir) != 0) ChildFails(plan.errorFd, 1);
+
+  if (setup.stdinKind == Stdin::kNullDevice) {
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in < 0 || ::dup2(in, 0) < 0) ChildFails(plan.errorFd, 2);
+  } else {
+    ::close(0);
+  }
+  int out = -1;
+  switch (setup.stdoutKind) {
+    case Stdout::kFile:
+      out = ::open(plan.stdoutFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      break;
+    case Stdout::kPipe:
+    case Stdout::kGonePipe:
+      out = plan.outPipe;
+      break;
+    case Stdout::kNullDevice:
+      out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      break;
+    case Stdout::kFullDevice:
+      out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      break;
+    case Stdout::kClosed:
+      ::close(1);
+      break;
+  }
+  if (setup.stdoutKind != Stdout::kClosed && (out < 0 || ::dup2(out, 1) < 0)) {
+    ChildFails(plan.errorFd, 3);
+  }
+  // Only the three standard descriptors go over, so that a descriptor
+  // limit counts the program's own files alone.
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != plan.errorFd) ::close(fd);
+  }
+  if (setup.umask >= 0) ::umask(static_cast<mode_t>(setup.umask));
+  SetLimit(RLIMIT_NOFILE, setup.limits.openFiles);
+  SetLimit(RLIMIT_FSIZE, setup.limits.fileSize);
+  SetLimit(RLIMIT_AS, setup.limits.addressSpace);
+  ::execve(plan.argv[0], plan.argv, plan.envp);
+  ChildFails(plan.errorFd, 4);
+}
+
+// The parent half's look at the error pipe: empty when the child reached
+// the program, otherwise the step that failed and why.
+std::string StartFailure(int errorRead, const fs::path& executable) {
+  int report[2] = {0, 0};
+  ssize_t got;
+  do {
+    got = ::read(errorRead, report, sizeof report);
+  } while (got < 0 && errno == EINTR);
+  ::close(errorRead);
+  if (got != static_cast<ssize_t>(sizeof report)) return {};
+  static const char* const kSteps[] = {"", "chdir", "standard input", "standard output", "execve"};
+  return std::string(kSteps[report[0]]) + " of " + executable.string() +
+         " failed: " + std::strerror(report[1]);
+}
+
 }  // namespace
 
 Process Start(const fs::path& program, const std::vector<std::string>& args, const Setup& setup) {
@@ -97,7 +181,7 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
   int outPipe[2] = {-1, -1};
   if (setup.stdoutKind == Stdout::kPipe || setup.stdoutKind == Stdout::kGonePipe) {
     if (::pipe2(outPipe, O_CLOEXEC) != 0) {
-      process.run.failure = "pipe: " + std::string(std::strerror(errno));
+      process.outcome.failure = "pipe: " + std::string(std::strerror(errno));
       return process;
     }
   }
@@ -107,84 +191,29 @@ Process Start(const fs::path& program, const std::vector<std::string>& args, con
   }
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-    process.run.failure = "pipe: " + std::string(std::strerror(errno));
+    process.outcome.failure = "pipe: " + std::string(std::strerror(errno));
     return process;
   }
 
+  const ChildPlan plan{.setup = setup,
+                       .argv = argv.data(),
+                       .envp = envp.data(),
+                       .dir = dir.c_str(),
+                       .stdoutFile = stdoutFile.c_str(),
+                       .outPipe = outPipe[1],
+                       .errorFd = errorPipe[1]};
   const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Its own process group, so that the watchdog ends whatever it starts.
-    ::setpgid(0, 0);
-    struct sigaction dflt {};
-    dflt.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dflt, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (::chdir(dir.c_str()) != 0) ChildFails(errorPipe[1], 1);
-
-    int in = -1;
-    if (setup.stdinKind == Stdin::kNullDevice) {
-      in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (in < 0 || ::dup2(in, 0) < 0) ChildFails(errorPipe[1], 2);
-    } else {
-      ::close(0);
-    }
-    int out = -1;
-    switch (setup.stdoutKind) {
-      case Stdout::kFile:
-        out = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        break;
-      case Stdout::kPipe:
-      case Stdout::kGonePipe:
-        out = outPipe[1];
-        break;
-      case Stdout::kNullDevice:
-        out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        break;
-      case Stdout::kFullDevice:
-        out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-        break;
-      case Stdout::kClosed:
-        ::close(1);
-        break;
-    }
-    if (setup.stdoutKind != Stdout::kClosed && (out < 0 || ::dup2(out, 1) < 0)) {
-      ChildFails(errorPipe[1], 3);
-    }
-    // Only the three standard descriptors go over, so that a descriptor
-    // limit counts the program's own files alone.
-    for (int fd = 3; fd < 1024; ++fd) {
-      if (fd != errorPipe[1]) ::close(fd);
-    }
-    if (setup.umask >= 0) ::umask(static_cast<mode_t>(setup.umask));
-    SetLimit(RLIMIT_NOFILE, setup.limits.openFiles);
-    SetLimit(RLIMIT_FSIZE, setup.limits.fileSize);
-    SetLimit(RLIMIT_AS, setup.limits.addressSpace);
-    ::execve(argv[0], argv.data(), envp.data());
-    ChildFails(errorPipe[1], 4);
-  }
+  if (pid == 0) BecomeProgram(plan);
 
   ::close(errorPipe[1]);
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   if (pid < 0) {
-    process.run.failure = "fork: " + std::string(std::strerror(errno));
+    process.outcome.failure = "fork: " + std::string(std::strerror(errno));
     ::close(errorPipe[0]);
     if (outPipe[0] >= 0) ::close(outPipe[0]);
     return process;
   }
-  int report[2] = {0, 0};
-  ssize_t got;
-  do {
-    got = ::read(errorPipe[0], report, sizeof report);
-  } while (got < 0 && errno == EINTR);
-  ::close(errorPipe[0]);
-  if (got == static_cast<ssize_t>(sizeof report)) {
-    static const char* const kSteps[] = {"", "chdir", "standard input", "standard output",
-                                         "execve"};
-    process.run.failure = std::string(kSteps[report[0]]) + " of " + executable.string() +
-                          " failed: " + std::strerror(report[1]);
-  }
+  process.outcome.failure = StartFailure(errorPipe[0], executable);
   process.pid = pid;
   process.outFd = outPipe[0];
   if (process.outFd >= 0) ::fcntl(process.outFd, F_SETFL, O_NONBLOCK);
@@ -196,7 +225,7 @@ Process::Process(Process&& other) noexcept
       outFd(other.outFd),
       setup(std::move(other.setup)),
       deadline(other.deadline),
-      run(std::move(other.run)) {
+      outcome(std::move(other.outcome)) {
   other.pid = -1;
   other.outFd = -1;
 }
@@ -223,7 +252,7 @@ void Process::Drain(int waitMs) {
   for (;;) {
     const ssize_t n = ::read(outFd, buffer, sizeof buffer);
     if (n > 0) {
-      run.console.append(buffer, static_cast<std::size_t>(n));
+      outcome.console.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
     if (n == 0) {
@@ -235,15 +264,15 @@ void Process::Drain(int waitMs) {
 }
 
 bool Process::AwaitOutput(std::string_view text) {
-  while (run.console.find(text) == std::string::npos) {
+  while (outcome.console.find(text) == std::string::npos) {
     if (pid <= 0 || outFd < 0 || std::chrono::steady_clock::now() > deadline) return false;
     int raw = 0;
     if (::waitpid(pid, &raw, WNOHANG) == pid) {
       Drain(0);
       pid = -1;
-      if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-      if (WIFSIGNALED(raw)) run.signal = WTERMSIG(raw);
-      return run.console.find(text) != std::string::npos;
+      if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
+      if (WIFSIGNALED(raw)) outcome.signal = WTERMSIG(raw);
+      return outcome.console.find(text) != std::string::npos;
     }
     Drain(5);
   }
@@ -255,15 +284,15 @@ Outcome Process::Wait() {
     int raw = 0;
     const pid_t done = ::waitpid(pid, &raw, WNOHANG);
     if (done == pid) {
-      if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-      if (WIFSIGNALED(raw)) run.signal = WTERMSIG(raw);
+      if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
+      if (WIFSIGNALED(raw)) outcome.signal = WTERMSIG(raw);
       pid = -1;
       break;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(-pid, SIGKILL);
       ::waitpid(pid, &raw, 0);
-      run.hung = true;
+      outcome.hung = true;
       pid = -1;
       break;
     }
@@ -274,13 +303,13 @@ Outcome Process::Wait() {
     ::close(outFd);
     outFd = -1;
   }
-  // A named pipe as the console is read by the case itself, beside the run.
+  // A named pipe as the console is read by the case itself, beside the process.
   if (setup.stdoutKind == Stdout::kFile) {
     const fs::path file =
         setup.stdoutFile.is_absolute() ? setup.stdoutFile : setup.dir / setup.stdoutFile;
-    if (fs::is_regular_file(file)) run.console = ReadFile(file);
+    if (fs::is_regular_file(file)) outcome.console = ReadFile(file);
   }
-  return run;
+  return outcome;
 }
 
 Outcome Launch(const fs::path& program, const std::vector<std::string>& args, const Setup& setup) {

@@ -85,7 +85,7 @@ class Process {
   int outFd = -1;
   Setup setup;
   std::chrono::steady_clock::time_point deadline;
-  Outcome run;
+  Outcome outcome;
 };
 
 // Starts `program` (a path, or a name looked up in PATH) with `args` after

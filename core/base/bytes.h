@@ -1,6 +1,12 @@
 // bytes.h: the byte classes that the platform, io and text layers all read
-// alike: line ends and blanks.
+// alike (line ends, blanks), and the prefix compare that io's plain-run search
+// and text's tag-line test share.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace velmora {
 
@@ -20,6 +26,20 @@ constexpr bool IsBlank(unsigned char c) {
 // Whether `c` lies in [low, high].
 constexpr bool Within(unsigned char c, unsigned char low, unsigned char high) {
   return c >= low && c <= high;
+}
+
+// Whether the `prefix.size()` bytes at `bytes` are those of `prefix`. A tag
+// prefix of 4 to 8 bytes is two overlapping 4-byte compares, with no call:
+// the test runs for every line that a run stops at.
+inline bool HasPrefix(const char* bytes, std::string_view prefix) {
+  const std::size_t n = prefix.size();
+  if (n < 4 || n > 8) return std::memcmp(bytes, prefix.data(), n) == 0;
+  std::uint32_t a, b, c, d;
+  std::memcpy(&a, bytes, 4);
+  std::memcpy(&b, prefix.data(), 4);
+  std::memcpy(&c, bytes + n - 4, 4);
+  std::memcpy(&d, prefix.data() + n - 4, 4);
+  return ((a ^ b) | (c ^ d)) == 0;
 }
 
 }  // namespace velmora

@@ -9,23 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "core/base/bytes.h"
 #include <vector>
 
 namespace velmora {
-
-// Whether the `prefix.size()` bytes at `bytes` are those of `prefix`. A tag
-// prefix of 4 to 8 bytes is two overlapping 4-byte compares, with no call:
-// the test runs for every line that a run stops at.
-inline bool HasPrefix(const char* bytes, std::string_view prefix) {
-  const std::size_t n = prefix.size();
-  if (n < 4 || n > 8) return std::memcmp(bytes, prefix.data(), n) == 0;
-  std::uint32_t a, b, c, d;
-  std::memcpy(&a, bytes, 4);
-  std::memcpy(&b, prefix.data(), 4);
-  std::memcpy(&c, bytes + n - 4, 4);
-  std::memcpy(&d, prefix.data() + n - 4, 4);
-  return ((a ^ b) | (c ^ d)) == 0;
-}
 
 // The first position k in [from, limit) of `bytes` that may end a run of
 // plain lines: a CR whose next byte (before `limit`) is no LF, a byte equal

@@ -3,7 +3,6 @@
 #include "core/run/driver.h"
 
 #include "core/io/line_reader.h"
-#include "core/io/line_scan.h"
 #include "core/io/line_writer.h"
 #include "core/io/plain_run.h"
 #include "core/platform/platform.h"
@@ -13,10 +12,6 @@ namespace velmora {
 namespace {
 
 constexpr std::int64_t kProgressStep = 1000;
-
-bool BeginsWith(std::string_view line, std::string_view prefix) {
-  return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
-}
 
 // Whether `line` begins with a byte order mark; its first byte is rare in
 // text, so most lines are told by one compare.
@@ -77,11 +72,12 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
     run.StopOnIoError("Cannot read input database");
     // A byte order mark at a line's start (Windows files joined) stays in
     // front of the line, which is judged after it.
-    const bool marked = !markTaken && IsMarked(line) &&
-                        BeginsWith(std::string_view(line).substr(kByteOrderMark.size()), tagPrefix);
+    const bool marked =
+        !markTaken && IsMarked(line) &&
+        BeginsWithTagPrefix(std::string_view(line).substr(kByteOrderMark.size()), tagPrefix);
     markTaken = false;
     if (marked) line.erase(0, kByteOrderMark.size());
-    if (BeginsWith(line, tagPrefix)) {
+    if (BeginsWithTagPrefix(line, tagPrefix)) {
       ++studyCount;
       if (studyCount % kProgressStep == 0) {
         console.WriteInteger(studyCount);

@@ -45,6 +45,12 @@ void SplitTagLine(std::string& line, WordCursor& cursor);
 // made a valid PGN string (AppendPgnString).
 void RebuildTagLine(std::string& line, std::string_view value);
 
+// Whether `line` begins with the tag prefix `prefix`, byte for byte: the
+// lines a tag program counts and hands to FindTagShape.
+[[nodiscard]] inline bool BeginsWithTagPrefix(std::string_view line, std::string_view prefix) {
+  return line.size() >= prefix.size() && HasPrefix(line.data(), prefix);
+}
+
 // Where the parts of a tag line lie: the head is [0, openQuote), the value
 // lies between openQuote and closeQuote, a `]` follows the closing quote with
 // only blanks between, and the tail (blanks, another tag, a comment) begins

@@ -304,7 +304,7 @@ def check_value_table(runs, path, name, program):
     rows = man_value_tables(path)
     tag = TAG_OF_PROGRAM[program]
     needed = min(5, runs.distinct_values(tag))
-    check(len(rows) >= needed,
+    check(sum(row_tag == tag for row_tag, _, _ in rows) >= needed,
           f"{name}: has its table of example values of {tag}, {needed} rows at least")
     others = sorted({row_tag for row_tag, _, _ in rows if row_tag != tag})
     check(not others, f"{name}: its table of example values is of {program}'s tag {tag}"

@@ -203,11 +203,12 @@ Process StartOn(const Platform& platform, const fs::path& program,
 void RunCase(const Case& c, const Platform& platform);
 
 // The cases, grouped: the table (run on both platforms unless a row is
-// Linux-only) and the cases that exist on Windows alone.
+// Linux-only; cases/) and the cases that exist on Windows alone (windows/).
 const std::vector<Case>& CaseTable();
 const std::vector<Case>& WindowsOnlyCases();
 // Registers the Windows checks that are no single run: the programs' imports,
-// and whole databases converted as the Linux programs convert them.
+// and whole databases converted as the Linux programs convert them
+// (windows/windows_checks.cpp).
 void RegisterWindowsChecks(const Platform& wine);
 
 }  // namespace velmora

@@ -92,6 +92,7 @@ void LineReader::Open(const std::string& path) {
   file = handle;
   position = fill = 0;
   lfAhead = kNotSearched;
+  markAhead = kNotSearched;
   ended = false;
   plainRunsOff = false;
   loneLfPlainRuns = false;
@@ -123,6 +124,7 @@ bool LineReader::ReadMore(std::size_t room) {
 bool LineReader::Refill() {
   position = fill = 0;
   lfAhead = kNotSearched;
+  markAhead = kNotSearched;
   plainRunsOff = false;
   loneLfPlainRuns = false;
   while (fill == 0) {
@@ -183,6 +185,20 @@ void LineReader::ReadLine(std::string& line) {
   }
 }
 
+std::size_t LineReader::NextMarkedLine(std::size_t from) const {
+  const char* const bytes = buffer.get();
+  // A mark's first byte is rare in text: one search a buffer finds them.
+  for (std::size_t at = from; at < fill;) {
+    const void* e = std::memchr(bytes + at, kByteOrderMark[0], fill - at);
+    if (e == nullptr) break;
+    const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(e) - bytes);
+    // At the buffer's start the byte before is gone: take it for a line start.
+    if (k == 0 || IsLineEnd(bytes[k - 1])) return k;
+    at = k + 1;
+  }
+  return fill;
+}
+
 bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   // A prefix that holds a line end may match across it, which only stops a
   // run early.
@@ -198,10 +214,10 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   // A lone LF goes out as two bytes.
   const bool addsCr = loneLfPlainRuns;
   const std::size_t maxLength = addsCr ? room / 2 : room;
-  const std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
-  // A line that may begin with a byte order mark goes alone, so that the
-  // driver judges it after the mark.
-  if (bytes[start] == kMarkLead || MayBeginWith(start, prefix)) return {};
+  if (markAhead == kNotSearched || markAhead < start) markAhead = NextMarkedLine(start);
+  std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
+  if (markAhead < limit) limit = markAhead;
+  if (limit == start || MayBeginWith(start, prefix)) return {};
   // The first place where the run must stop: a bare CR (the run ends before
   // its line), the start of a line that begins with the prefix, or, while
   // runs are plain copies, a lone LF (the run ends before its line, which
@@ -219,7 +235,7 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
       stop = k;
       break;
     }
-    if (bytes[k] == kMarkLead || MayBeginWith(k, prefix)) {
+    if (MayBeginWith(k, prefix)) {
       stop = k;
       break;
     }

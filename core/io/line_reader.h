@@ -51,8 +51,7 @@ class LineReader {
   // consumes the line end (a CR with an LF right after it counts as one).
   void ReadLine(std::string& line);
   // The whole lines from the read buffer up to the first line that begins
-  // with `prefix` or with a byte order mark's first byte, ends in a bare CR,
-  // or does not lie wholly in the buffer;
+  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer;
   // while the buffer's runs are plain copies, also up to the first line that
   // ends in a lone LF, from which on they take such lines (hasLoneLf).
   // Written out with every lone LF made CR LF, the run takes at most `room`
@@ -80,6 +79,10 @@ class LineReader {
   // to `fill`: a run with a byte of text on each side becomes an LF, every
   // other run goes. Gives the new fill.
   [[nodiscard]] std::size_t KeepLines(std::size_t at, std::size_t size);
+  // The start of the first line from `from` on that begins with a byte order
+  // mark's first byte, or `fill`: plain runs stop before it, so that the
+  // driver judges the line after its mark.
+  [[nodiscard]] std::size_t NextMarkedLine(std::size_t from) const;
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
   // true when the buffer ends before that can be told.
   [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
@@ -110,8 +113,9 @@ class LineReader {
   std::size_t position = 0;
   std::size_t fill = 0;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
-  std::size_t lfAhead = kNotSearched;  // the next LF at or after the last search, or `fill`
-  LineStart lineStart;                 // of the line the last kept byte is in
+  std::size_t lfAhead = kNotSearched;    // the next LF at or after the last search, or `fill`
+  std::size_t markAhead = kNotSearched;  // NextMarkedLine at the last search
+  LineStart lineStart;                   // of the line the last kept byte is in
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;

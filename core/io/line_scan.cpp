@@ -27,9 +27,8 @@ bool IsPlainRunStop(const char* bytes, std::size_t k, std::size_t from, std::siz
                     char first, char second, bool loneLfStops) {
   if (bytes[k] == kCr) return k + 1 < limit && bytes[k + 1] != kLf;
   if (bytes[k] == kLf) return loneLfStops && (k == from || bytes[k - 1] != kCr);
-  return k > from && bytes[k - 1] == kLf &&
-         ((bytes[k] == first && (k + 1 >= limit || bytes[k + 1] == second)) ||
-          bytes[k] == kMarkLead);
+  return k > from && bytes[k] == first && bytes[k - 1] == kLf &&
+         (k + 1 >= limit || bytes[k + 1] == second);
 }
 
 // The portable search: from one LF to the next. Every LF ends a line; a CR
@@ -59,12 +58,9 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
 // byte before is no CR both break a CR LF pair; (byte k is a CR) XOR (byte k+1
 // is an LF) finds either in one step: a bare CR at k, or a lone LF at k + 1.
 // Without lone LF stops a bare CR alone is wanted: CR and not LF after it.
-// Gives the stop that the lowest set bit `k` of a block's mask stands for: a
-// line start at k comes before a lone LF at k + 1 (a mark's first byte may
-// stand alone on its line).
+// Gives the stop that the lowest set bit `k` of a block's mask stands for.
 inline std::size_t StopOfBit(const char* bytes, std::size_t k, bool loneLfStops) {
-  const bool lineStart = bytes[k] == kMarkLead && bytes[k - 1] == kLf;
-  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr && !lineStart ? k + 1 : k;
+  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr ? k + 1 : k;
 }
 
 // The first candidates of a search, byte by byte: `from` itself, whose byte
@@ -182,12 +178,10 @@ struct Sse2 {
     const __m128i nextIsLf = _mm_cmpeq_epi8(next, _mm_set1_epi8(kLf));
     const __m128i brokenPair =
         kLoneLfStops ? _mm_xor_si128(isCr, nextIsLf) : _mm_andnot_si128(nextIsLf, isCr);
-    const __m128i prefixOrMark =
-        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
-                                   _mm_cmpeq_epi8(next, _mm_set1_epi8(second))),
-                     _mm_cmpeq_epi8(here, _mm_set1_epi8(kMarkLead)));
     const __m128i lineStart =
-        _mm_and_si128(prefixOrMark, _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)));
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
+                                    _mm_cmpeq_epi8(next, _mm_set1_epi8(second))),
+                      _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, lineStart)));
   }
   // Copies 16 bytes; gives the positions of their LFs as bits.
@@ -226,12 +220,10 @@ struct Avx2 {
     const __m256i nextIsLf = _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLf));
     const __m256i brokenPair =
         kLoneLfStops ? _mm256_xor_si256(isCr, nextIsLf) : _mm256_andnot_si256(nextIsLf, isCr);
-    const __m256i prefixOrMark =
-        _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
-                                         _mm256_cmpeq_epi8(next, _mm256_set1_epi8(second))),
-                        _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kMarkLead)));
     const __m256i lineStart =
-        _mm256_and_si256(prefixOrMark, _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)));
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
+                                          _mm256_cmpeq_epi8(next, _mm256_set1_epi8(second))),
+                         _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)));
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, lineStart)));
   }
   __attribute__((target("avx2"))) static std::uint64_t CopyBlock(const char* source, char* target) {

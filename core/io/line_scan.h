@@ -15,20 +15,15 @@
 
 namespace velmora {
 
-// The first byte of a UTF-8 byte order mark. A line that begins with it may
-// begin with a mark, after which the line is judged: plain runs end before it.
-inline constexpr char kMarkLead = '\xEF';
-
 // The first position k in [from, limit) of `bytes` that may end a run of
 // plain lines: a CR whose next byte (before `limit`) is no LF, a byte equal
 // to `first` right after an LF and followed by `second` (a line that may
-// begin with the tag prefix), a kMarkLead right after an LF (a line that may
-// begin with a byte order mark), or, with `loneLfStops`, an LF whose byte
-// before is no CR. Gives `limit` when there is none. A CR at limit - 1 is no
-// candidate, and neither is a `first` or kMarkLead at `from`; the byte before
-// `from` is taken to be no CR, so an LF at `from` is a lone one. Candidates
-// at line starts may be false (the rest of the prefix or mark may differ);
-// the caller checks.
+// begin with the tag prefix), or, with `loneLfStops`, an LF whose byte before
+// is no CR. Gives `limit` when there is none. A CR at limit - 1 is no
+// candidate, and neither is a `first` at `from`; the byte before `from` is
+// taken to be no CR, so an LF at `from` is a lone one. Candidates of the
+// second kind may be false (the rest of the prefix may differ); the caller
+// checks.
 using PlainRunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
                                              char first, char second, bool loneLfStops);
 [[nodiscard]] std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t limit,

@@ -17,7 +17,7 @@ namespace velmora {
 namespace {
 
 TEST(NextPlainRunStop, EverySearchFollowsTheRule) {
-  const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', '\xEF'};
+  const char alphabet[] = {'\r', '\n', '[', 'E', 'x', ' ', '\r', '\n', 'x', 'x', 'x', 'x'};
   std::mt19937 random(1);
   const std::vector<PlainRunStopSearch> searches = PlainRunStopSearches();
   ASSERT_GE(searches.size(), 1u);
@@ -60,10 +60,7 @@ TEST(NextPlainRunStop, EdgesOfTheRange) {
       {"ab\ncd\r\n", true, 2},  // the lone LF after a CR LF line file's first line
       {"\nab", true, 0},        // at the start: a lone LF
       {"ab\r\n\n", true, 4},
-      {"x\n[Event\n", false, 2},                // a line start after a lone LF
-      {"ab\r\n\xEF\xBB\xBF[Event", false, 4},   // a line that may begin with a mark
-      {"\xEF\xBB\xBF\r\nx\xEF\r\n", false, 9},  // a mark's byte at `from` or inside a line
-      {"a\r\n\xEF\nb", true, 3},                // a line start before the lone LF that ends it
+      {"x\n[Event\n", false, 2},  // a line start after a lone LF
   };
   for (const PlainRunStopSearch& search : PlainRunStopSearches()) {
     for (const auto& c : cases) {

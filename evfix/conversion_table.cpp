@@ -94,16 +94,14 @@ void ConversionTable::Prefetch(std::string_view source) const {
 }
 
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
-  // Notepad saves UTF-8 with a byte order mark; it is no part of the first entry.
-  // So does one at the start of a later line, where two such files were
-  // joined; a second mark right after the file's own is text.
-  bool markTaken = reader.TakeByteOrderMark();
+  // Notepad saves UTF-8 with a byte order mark; it is no part of the first
+  // entry, nor of the first entry of a second such file joined to it.
+  (void)reader.TakeByteOrderMark();
   std::string line;
   std::int32_t lineNumber = 1;  // comment lines are not counted
   while (!reader.AtEnd()) {
     reader.ReadLine(line);
-    if (!markTaken && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-    markTaken = false;
+    (void)reader.TakeLineMark(line);
     if (line.find("/*") != std::string::npos) continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space >= kEntryFieldSeparator) {

@@ -98,6 +98,8 @@ void LineReader::Open(const std::string& path) {
   loneLfPlainRuns = false;
   ctrlZAhead = false;
   lineStart = {};
+  firstAfterFileMark = false;
+  lineMayBeMarked = false;
 }
 
 bool LineReader::ReadMore(std::size_t room) {
@@ -145,6 +147,7 @@ bool LineReader::TakeByteOrderMark() {
   }
   if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
   position += mark.size();
+  firstAfterFileMark = true;
   return true;
 }
 
@@ -168,6 +171,8 @@ std::size_t LineReader::FindLineEnd(std::size_t from) {
 
 void LineReader::ReadLine(std::string& line) {
   line.clear();
+  lineMayBeMarked = !firstAfterFileMark;
+  firstAfterFileMark = false;
   for (;;) {
     if (position >= fill && !Refill()) return;
     const std::size_t end = FindLineEnd(position);
@@ -245,6 +250,7 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   std::size_t end = stop;
   while (end > start && bytes[end - 1] != kLf) --end;
   if (end == start && stop < limit && bytes[stop] == kCr) plainRunsOff = true;
+  if (end > start) firstAfterFileMark = false;
   position = end;
   return {std::string_view(bytes + start, end - start), addsCr};
 }

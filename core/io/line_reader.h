@@ -50,6 +50,18 @@ class LineReader {
   // Every byte up to the next CR, LF or physical end, Ctrl-Z bytes left out;
   // consumes the line end (a CR with an LF right after it counts as one).
   void ReadLine(std::string& line);
+  // Right after ReadLine: takes a UTF-8 byte order mark off the start of the
+  // line it gave (files saved by Windows editors and joined) and tells
+  // whether there was one. A second mark right after the file's own
+  // (TakeByteOrderMark) is text and stays.
+  [[nodiscard]] bool TakeLineMark(std::string& line) {
+    if (!lineMayBeMarked || line.empty() || line[0] != kByteOrderMark[0] ||
+        !line.starts_with(kByteOrderMark)) {
+      return false;
+    }
+    line.erase(0, kByteOrderMark.size());
+    return true;
+  }
   // The whole lines from the read buffer up to the first line that begins
   // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer;
   // while the buffer's runs are plain copies, also up to the first line that
@@ -119,6 +131,10 @@ class LineReader {
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;
+  // The next line is the first of a file whose own mark was taken.
+  bool firstAfterFileMark = false;
+  // The line ReadLine gave last may begin with a mark of its own.
+  bool lineMayBeMarked = false;
   bool ended = false;  // the physical end or a failed read was met
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost

@@ -217,6 +217,42 @@ TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
   }
 }
 
+TEST(LineReader, LineMarksAreTakenOncePerLine) {
+  using Lines = std::vector<std::string>;
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string in;
+    Lines want;  // each line after TakeLineMark, "+" in front where it took one
+  } cases[] = {
+      {"a\r\n" + mark + "b\r\n" + mark + mark + "c", {"a", "+b", "+" + mark + "c"}},
+      // The file's own mark is taken by TakeByteOrderMark; a second one right
+      // after it is text.
+      {mark + mark + "a\r\n" + mark + "b", {mark + "a", "+b"}},
+      {mark + "a\r\n" + mark, {"a", "+"}},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
+      LineReader reader(status, bufferSize);
+      reader.Open(in);
+      (void)reader.TakeByteOrderMark();
+      Lines lines;
+      std::string line;
+      while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        const bool taken = reader.TakeLineMark(line);
+        lines.push_back((taken ? "+" : "") + line);
+      }
+      EXPECT_EQ(c.want, lines);
+      reader.Close();
+      EXPECT_EQ(0, status.TakeIoError());
+    }
+  }
+}
+
 TEST(LineReader, CrLfFileIsReproducedByteForByte) {
   const TempDir dir;
   std::string bytes;

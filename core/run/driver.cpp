@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::int64_t kProgressStep = 1000;
 
-// Whether `line` begins with a byte order mark; its first byte is rare in
-// text, so most lines are told by one compare.
-bool IsMarked(std::string_view line) {
-  return !line.empty() && line[0] == kByteOrderMark[0] && line.starts_with(kByteOrderMark);
-}
-
 // Hands a line that begins with the tag prefix to the program: a tag line is
 // rewritten with what follows its `]` set aside meanwhile and written back
 // after it, so that a second tag or a comment never becomes part of the
@@ -51,20 +45,15 @@ void PrintUsage(const ProgramText& text, Run& run) {
 // The line loop: copies every line of `input` to `output`, the lines that
 // begin with the program's tag prefix counted, shown in the progress and
 // rewritten. Gives how many there were. May end the process.
-std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run,
-                          bool fileMarked) {
+std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run) {
   const std::string_view tagPrefix = program.TagPrefix();
   LineWriter& console = run.Console();
   std::int64_t studyCount = 0;
   std::string line;
   std::string tail;
-  // The first line of a file that began with a byte order mark has been
-  // judged after that mark already; a second one there is text.
-  bool markTaken = fileMarked;
   while (!input.AtEnd()) {
     // Runs of lines that are not rewritten go over in one piece.
     if (CopyPlainRun(input, output, tagPrefix)) {
-      markTaken = false;
       run.StopOnIoError("Cannot write to output database");
       continue;
     }
@@ -72,11 +61,7 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
     run.StopOnIoError("Cannot read input database");
     // A byte order mark at a line's start (Windows files joined) stays in
     // front of the line, which is judged after it.
-    const bool marked =
-        !markTaken && IsMarked(line) &&
-        BeginsWithTagPrefix(std::string_view(line).substr(kByteOrderMark.size()), tagPrefix);
-    markTaken = false;
-    if (marked) line.erase(0, kByteOrderMark.size());
+    const bool marked = input.TakeLineMark(line);
     if (BeginsWithTagPrefix(line, tagPrefix)) {
       ++studyCount;
       if (studyCount % kProgressStep == 0) {
@@ -140,10 +125,9 @@ void RunRewrite(TagProgram& program, Run& run) {
   program.AfterOutput(run);
 
   // A byte order mark goes over as it is; the first line is judged after it.
-  const bool fileMarked = input.TakeByteOrderMark();
-  if (fileMarked) output.Write(kByteOrderMark);
+  if (input.TakeByteOrderMark()) output.Write(kByteOrderMark);
 
-  const std::int64_t studyCount = ConvertLines(input, output, program, run, fileMarked);
+  const std::int64_t studyCount = ConvertLines(input, output, program, run);
   input.Close();
   run.CheckIo();
   output.Close();

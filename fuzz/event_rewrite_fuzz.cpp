@@ -129,9 +129,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(ReadBytes(problemPath) == "not a tag: " + original + "\r\n");
     return 0;
   }
-  FUZZ_CHECK(shape.openQuote == shapeByRule.openQuote);
-  FUZZ_CHECK(shape.closeQuote == shapeByRule.closeQuote);
-  FUZZ_CHECK(shape.tailStart == shapeByRule.tailStart);
+  FUZZ_CHECK(shapeByRule.SameParts(shape));
 
   // A tag line: what follows its `]` set aside, the rest rewritten, and the
   // tail written back after it.

@@ -136,6 +136,13 @@ struct ReferenceShape {
   std::size_t openQuote = 0;
   std::size_t closeQuote = 0;
   std::size_t tailStart = 0;
+
+  // Whether the parts of `shape` (the programs' TagShape) lie where these do.
+  template <typename Shape>
+  [[nodiscard]] bool SameParts(const Shape& shape) const {
+    return shape.openQuote == openQuote && shape.closeQuote == closeQuote &&
+           shape.tailStart == tailStart;
+  }
 };
 inline ReferenceShape ReferenceTagShape(std::string_view line, std::size_t prefixLength) {
   ReferenceShape shape;

@@ -91,9 +91,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const ReferenceShape want = ReferenceTagShape(original, prefixLength);
   FUZZ_CHECK(found == want.found);
   if (!found) return 0;
-  FUZZ_CHECK(shape.openQuote == want.openQuote);
-  FUZZ_CHECK(shape.closeQuote == want.closeQuote);
-  FUZZ_CHECK(shape.tailStart == want.tailStart);
+  FUZZ_CHECK(want.SameParts(shape));
 
   // As the driver does it: the tail set aside, the line cut to
   // `head"value"]`, taken apart by position, rebuilt, and the tail written

@@ -82,9 +82,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   TagShape shape;
   FUZZ_CHECK(FindTagShape(whole, 7, shape) == byRule.found);
   if (byRule.found) {
-    FUZZ_CHECK(shape.openQuote == byRule.openQuote);
-    FUZZ_CHECK(shape.closeQuote == byRule.closeQuote);
-    FUZZ_CHECK(shape.tailStart == byRule.tailStart);
+    FUZZ_CHECK(byRule.SameParts(shape));
     std::string cut = whole;
     std::string tail;
     SetTailAside(cut, shape, tail);

@@ -78,16 +78,23 @@ endif()
 string(APPEND kept "${rest}")
 string(SUBSTRING "${kept}" 1 -1 text)
 
+# Runs COMMAND... on a file that holds TEXT (a file next to OUT, removed
+# afterwards) and puts what it printed in RESULT; stops the build when it fails.
+function(convert_text text result)
+  set(file ${OUT}.in-conversion)
+  file(WRITE ${file} "${text}")
+  execute_process(COMMAND ${ARGN} ${file} OUTPUT_VARIABLE printed RESULT_VARIABLE failed)
+  file(REMOVE ${file})
+  if(failed)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command} ${IN} failed")
+  endif()
+  set(${result} "${printed}" PARENT_SCOPE)
+endfunction()
+
 if(MANDOC)
   # mandoc reads the page as kept for the platform.
-  set(page ${OUT}.page)
-  file(WRITE ${page} "${text}")
-  execute_process(COMMAND ${MANDOC} -T html ${page}
-                  OUTPUT_VARIABLE text RESULT_VARIABLE failed)
-  file(REMOVE ${page})
-  if(failed)
-    message(FATAL_ERROR "mandoc -T html ${IN} failed")
-  endif()
+  convert_text("${text}" text ${MANDOC} -T html)
 endif()
 
 if(START)
@@ -104,14 +111,7 @@ if(START)
 endif()
 
 if(CMARK)
-  set(markdown ${OUT}.md)
-  file(WRITE ${markdown} "${text}")
-  execute_process(COMMAND ${CMARK} -e table ${markdown}
-                  OUTPUT_VARIABLE html RESULT_VARIABLE failed)
-  file(REMOVE ${markdown})
-  if(failed)
-    message(FATAL_ERROR "${CMARK} -e table ${IN} failed")
-  endif()
+  convert_text("${text}" html ${CMARK} -e table)
   # GitHub's ids: the heading's text in lower case, without markup and
   # punctuation, blanks made hyphens; a repeated one gets -1, -2, ...
   # Letters beyond ASCII are left out here, which no heading needs yet.

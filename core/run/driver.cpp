@@ -24,10 +24,6 @@ void RewriteTagLine(TagProgram& program, std::size_t prefixLength, Run& run, std
     program.NotATagLine(line, run);
     return;
   }
-  if (shape.tailStart == line.size() && shape.closeQuote + 2 == line.size()) {
-    program.Rewrite(line, run);
-    return;
-  }
   SetTailAside(line, shape, tail);
   program.Rewrite(line, run);
   line += tail;

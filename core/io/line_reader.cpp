@@ -3,9 +3,11 @@
 #include "core/io/line_reader.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "core/base/bytes.h"
 #include "core/io/line_scan.h"
+#include "core/io/read_ahead.h"
 #include "core/platform/platform.h"
 
 namespace velmora {
@@ -37,7 +39,7 @@ bool LineReader::LineStart::HasText() const {
 }
 
 std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
-  char* const bytes = buffer.get();
+  char* const bytes = buffer;
   std::size_t put = fill;
   std::size_t from = at;
   const std::size_t end = at + size;
@@ -76,20 +78,35 @@ std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
 }
 
 LineReader::~LineReader() {
+  ahead.reset();
   if (IsOpen()) (void)platform::CloseFile(file);
 }
 
-void LineReader::Open(const std::string& path) {
+void LineReader::Open(const std::string& path, ReadMode mode) {
   platform::FileHandle handle = platform::kNoFile;
   const int code = platform::OpenForReading(path, handle);
   if (code != 0) {
     status.RecordIoError(code);
     return;
   }
-  if (!buffer) {
-    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kBufferSpare);
-  }
   file = handle;
+  // Reading ahead needs a second processor to gain anything, and must read
+  // nothing that another process could miss: a pipe or a device is read
+  // only as far as the run gets.
+  if (mode == ReadMode::kAheadWhereUseful && platform::IsRegularFile(handle) &&
+      platform::UsableProcessors() > 1) {
+    try {
+      ahead = std::make_unique<ReadAhead>(handle, bufferSize, bufferSize + kBufferSpare);
+    } catch (const std::system_error&) {
+      ahead.reset();  // no thread to be had: each read is made when needed
+    }
+  }
+  if (ahead) {
+    buffer = nullptr;
+  } else {
+    if (!storage) storage = std::make_unique_for_overwrite<char[]>(bufferSize + kBufferSpare);
+    buffer = storage.get();
+  }
   position = fill = 0;
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
@@ -111,7 +128,7 @@ bool LineReader::ReadMore(std::size_t room) {
   // line end.
   const std::size_t at = fill + (ctrlZAhead ? 1 : 0);
   std::size_t got = 0;
-  const int code = platform::ReadSome(file, buffer.get() + at, room, got);
+  const int code = ahead ? TakeRead(at, got) : platform::ReadSome(file, buffer + at, room, got);
   if (code != 0) status.RecordIoError(code);
   if (code != 0 || got == 0) {
     ended = true;
@@ -121,6 +138,24 @@ bool LineReader::ReadMore(std::size_t room) {
   // meet one.
   fill = KeepLines(at, got);
   return true;
+}
+
+int LineReader::TakeRead(std::size_t at, std::size_t& got) {
+  const ReadAhead::Read read = ahead->Take();
+  got = read.size;
+  if (fill == 0) {
+    // An empty buffer: the read's own buffer takes its place.
+    ahead->Give(buffer);
+    buffer = read.bytes;
+    if (at != 0 && got != 0) std::memmove(buffer + at, buffer, got);
+    if (buffer == nullptr) buffer = endBuffer;
+    return read.code;
+  }
+  // Bytes kept for the byte order mark's test: the read goes after them.
+  // The buffer has room for a whole read past them.
+  if (got != 0) std::memcpy(buffer + at, read.bytes, got);
+  ahead->Give(read.bytes);
+  return read.code;
 }
 
 bool LineReader::Refill() {
@@ -140,12 +175,12 @@ bool LineReader::TakeByteOrderMark() {
   // The buffer has room for the mark past its size, so that even a reader of
   // a one-byte buffer can tell.
   while (fill - position < mark.size()) {
-    const std::string_view have(buffer.get() + position, fill - position);
+    const std::string_view have(buffer + position, fill - position);
     if (mark.substr(0, have.size()) != have) return false;
     const bool more = position == fill ? Refill() : ReadMore(bufferSize + mark.size() - fill);
     if (!more) return false;
   }
-  if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
+  if (std::string_view(buffer + position, mark.size()) != mark) return false;
   position += mark.size();
   firstAfterFileMark = true;
   return true;
@@ -158,7 +193,7 @@ bool LineReader::AtEnd() {
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t from) {
-  const char* const bytes = buffer.get();
+  const char* const bytes = buffer;
   // The next LF is remembered, so that lines ending in CR alone do not each
   // search the rest of the buffer for an LF.
   if (lfAhead == kNotSearched || lfAhead < from) {
@@ -176,7 +211,7 @@ void LineReader::ReadLine(std::string& line) {
   for (;;) {
     if (position >= fill && !Refill()) return;
     const std::size_t end = FindLineEnd(position);
-    line.append(buffer.get() + position, end - position);
+    line.append(buffer + position, end - position);
     if (end == fill) {
       position = fill;
       continue;
@@ -191,7 +226,7 @@ void LineReader::ReadLine(std::string& line) {
 }
 
 std::size_t LineReader::NextMarkedLine(std::size_t from) const {
-  const char* const bytes = buffer.get();
+  const char* const bytes = buffer;
   // A mark's first byte is rare in text: one search a buffer finds them.
   for (std::size_t at = from; at < fill;) {
     const void* e = std::memchr(bytes + at, kByteOrderMark[0], fill - at);
@@ -208,13 +243,13 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   // A prefix that holds a line end may match across it, which only stops a
   // run early.
   const std::size_t available = fill - at;
-  if (prefix.size() <= available) return HasPrefix(buffer.get() + at, prefix);
-  return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
+  if (prefix.size() <= available) return HasPrefix(buffer + at, prefix);
+  return std::memcmp(buffer + at, prefix.data(), available) == 0;
 }
 
 PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   if (plainRunsOff || position >= fill || prefix.size() < 2) return {};
-  const char* const bytes = buffer.get();
+  const char* const bytes = buffer;
   const std::size_t start = position;
   // A lone LF goes out as two bytes.
   const bool addsCr = loneLfPlainRuns;
@@ -257,6 +292,8 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
 
 void LineReader::Close() {
   if (!IsOpen()) return;
+  ahead.reset();
+  buffer = storage.get();
   const int code = platform::CloseFile(file);
   file = kNoFile;
   position = fill = 0;

@@ -12,6 +12,7 @@
 
 #include "core/base/file_handle.h"
 #include "core/io/io_status.h"
+#include "core/io/read_ahead.h"
 
 namespace velmora {
 
@@ -31,6 +32,11 @@ struct PlainRun {
 // The UTF-8 byte order mark that Windows editors put at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// How a reader reads its file: each read when its bytes are needed, or, for
+// a regular file on a machine with a second processor, on a thread of its
+// own ahead of the bytes the caller works on.
+enum class ReadMode { kAtOnce, kAheadWhereUseful };
+
 class LineReader {
  public:
   explicit LineReader(IoStatus& status, std::size_t bufferSize = kReadBufferSize)
@@ -39,7 +45,9 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  void Open(const std::string& path);
+  void Open(const std::string& path, ReadMode mode = ReadMode::kAtOnce);
+  // Whether the open file is read ahead.
+  [[nodiscard]] bool ReadsAhead() const { return ahead != nullptr; }
   // Right after Open: takes a UTF-8 byte order mark off the file's start and
   // tells whether there was one. Reads what it needs to tell, never more
   // than three bytes past the buffer's size.
@@ -86,6 +94,9 @@ class LineReader {
   // its Ctrl-Z bytes are taken out or made line ends (KeepLines). False at
   // the end or on failure.
   bool ReadMore(std::size_t room);
+  // ReadMore's read when reading ahead: the next read, at `at`; gives its
+  // error code and sets `got`.
+  [[nodiscard]] int TakeRead(std::size_t at, std::size_t& got);
   // Takes the Ctrl-Z bytes out of the `size` bytes just read at `at` (`fill`
   // or, after a run that may end a line, one byte past it) and moves the rest
   // to `fill`: a run with a byte of text on each side becomes an LF, every
@@ -121,7 +132,14 @@ class LineReader {
   IoStatus& status;
   std::size_t bufferSize;
   FileHandle file = kNoFile;
-  std::unique_ptr<char[]> buffer;  // bufferSize bytes, and 3 more for the byte order mark
+  // bufferSize bytes and kBufferSpare more: `storage`, or when reading
+  // ahead, the buffer of the read the reader works on.
+  char* buffer = nullptr;
+  std::unique_ptr<char[]> storage;
+  std::unique_ptr<ReadAhead> ahead;
+  // The buffer after the file's end was taken from the read-ahead, which
+  // holds no bytes: enough for the byte order mark's test to look at.
+  char endBuffer[kByteOrderMark.size() + 1] = {};
   std::size_t position = 0;
   std::size_t fill = 0;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);

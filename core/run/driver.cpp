@@ -111,9 +111,12 @@ void RunRewrite(TagProgram& program, Run& run) {
 
   program.BeforeInput(run);
 
+  // A database on disk is read ahead and written behind, on threads of their
+  // own, while this thread converts.
   LineReader input(status);
-  input.Open(inputPath);
+  input.Open(inputPath, ReadMode::kAheadWhereUseful);
   run.StopOnIoError("Input PGN database not found");
+  if (input.ReadsAhead()) run.StartWritingBehind();
   LineWriter output(status);
   output.Create(outputPath);
   run.StopOnIoError("Cannot create new.pgn.");

@@ -1,0 +1,85 @@
+// read_ahead.cpp: one thread that reads a file ahead into a ring of buffers.
+#include "core/io/read_ahead.h"
+
+#include "core/platform/platform.h"
+
+namespace velmora {
+
+ReadAhead::ReadAhead(FileHandle file, std::size_t readSize, std::size_t capacity)
+    : file(file), readSize(readSize) {
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    storage[i] = std::make_unique_for_overwrite<char[]>(capacity);
+    isFree[i] = true;
+  }
+  thread = std::thread([this] { Work(); });
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+  }
+  changed.notify_all();
+  thread.join();
+}
+
+ReadAhead::Read ReadAhead::Take() {
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [&] { return filledCount > 0 || ended; });
+  if (filledCount == 0) return last;
+  const Read read = filled[filledFirst];
+  filledFirst = (filledFirst + 1) % kBuffers;
+  --filledCount;
+  return read;
+}
+
+void ReadAhead::Give(const char* bytes) {
+  if (bytes == nullptr) return;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (std::size_t i = 0; i < kBuffers; ++i) {
+      if (storage[i].get() == bytes) isFree[i] = true;
+    }
+  }
+  changed.notify_all();
+}
+
+void ReadAhead::Work() {
+  for (;;) {
+    std::size_t slot = 0;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      const auto freeSlot = [&] {
+        for (std::size_t i = 0; i < kBuffers; ++i) {
+          if (isFree[i]) {
+            slot = i;
+            return true;
+          }
+        }
+        return false;
+      };
+      changed.wait(guard, [&] { return stopping || freeSlot(); });
+      if (stopping) return;
+      isFree[slot] = false;
+    }
+    Read read{storage[slot].get(), 0, 0};
+    read.code = platform::ReadSome(file, read.bytes, readSize, read.size);
+    const bool end = read.code != 0 || read.size == 0;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (end) {
+        // The end's buffer holds nothing: it goes back at once.
+        isFree[slot] = true;
+        last = Read{nullptr, 0, read.code};
+        ended = true;
+      } else {
+        filled[(filledFirst + filledCount) % kBuffers] = read;
+        ++filledCount;
+      }
+    }
+    changed.notify_all();
+    if (end) return;
+  }
+}
+
+}  // namespace velmora

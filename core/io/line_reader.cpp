@@ -93,8 +93,9 @@ void LineReader::Open(const std::string& path, ReadMode mode) {
   // Reading ahead needs a second processor to gain anything, and must read
   // nothing that another process could miss: a pipe or a device is read
   // only as far as the run gets.
-  if (mode == ReadMode::kAheadWhereUseful && platform::IsRegularFile(handle) &&
-      platform::UsableProcessors() > 1) {
+  const bool useful = mode == ReadMode::kAheadWhereUseful && platform::IsRegularFile(handle) &&
+                      platform::UsableProcessors() > 1;
+  if (useful || mode == ReadMode::kAhead) {
     try {
       ahead = std::make_unique<ReadAhead>(handle, bufferSize, bufferSize + kBufferSpare);
     } catch (const std::system_error&) {

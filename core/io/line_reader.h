@@ -32,10 +32,10 @@ struct PlainRun {
 // The UTF-8 byte order mark that Windows editors put at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// How a reader reads its file: each read when its bytes are needed, or, for
-// a regular file on a machine with a second processor, on a thread of its
-// own ahead of the bytes the caller works on.
-enum class ReadMode { kAtOnce, kAheadWhereUseful };
+// How a reader reads its file: each read when its bytes are needed, or on a
+// thread of its own ahead of the bytes the caller works on: where that gains
+// something (a regular file, a second processor), or always (for tests).
+enum class ReadMode { kAtOnce, kAheadWhereUseful, kAhead };
 
 class LineReader {
  public:

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -22,6 +23,35 @@ namespace {
 
 // The status of every reader and writer of these tests.
 IoStatus status;
+// How the readers of the test read; with kAhead, the writers write behind.
+ReadMode readMode = ReadMode::kAtOnce;
+
+// Every test runs twice: each read made when its bytes are needed, and read
+// ahead on a thread with every write behind on another.
+class LineReaderTest : public testing::TestWithParam<ReadMode> {
+ protected:
+  void SetUp() override {
+    readMode = GetParam();
+    if (readMode == ReadMode::kAhead) {
+      queue = std::make_unique<WriteBehind>();
+      status.WriteBehindThrough(queue.get());
+    }
+  }
+  void TearDown() override {
+    status.WriteBehindThrough(nullptr);
+    queue.reset();
+    readMode = ReadMode::kAtOnce;
+  }
+
+ private:
+  std::unique_ptr<WriteBehind> queue;
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineReaderTest,
+                         testing::Values(ReadMode::kAtOnce, ReadMode::kAhead),
+                         [](const testing::TestParamInfo<ReadMode>& info) {
+                           return info.param == ReadMode::kAhead ? "ReadAhead" : "ReadAtOnce";
+                         });
 
 // Buffer sizes that put refills and hand-overs inside short lines, and the
 // programs' own.
@@ -30,7 +60,7 @@ constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, kReadBufferSize};
 std::vector<std::string> ReadAllLines(const std::string& path,
                                       std::size_t bufferSize = kReadBufferSize) {
   LineReader reader(status, bufferSize);
-  reader.Open(path);
+  reader.Open(path, readMode);
   EXPECT_EQ(0, status.TakeIoError());
   std::vector<std::string> lines;
   std::string line;
@@ -52,7 +82,7 @@ std::string RewriteLines(const std::vector<std::string>& lines, const std::strin
   return ReadBytes(path);
 }
 
-TEST(LineReader, SplitsBytesIntoLines) {
+TEST_P(LineReaderTest, SplitsBytesIntoLines) {
   using Lines = std::vector<std::string>;
   const std::string nulTab("a\0\tb\x80\xff", 6);
   const struct {
@@ -169,7 +199,7 @@ TEST(LineReader, SplitsBytesIntoLines) {
   }
 }
 
-TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
+TEST_P(LineReaderTest, ByteOrderMarkIsTakenOnlyWhole) {
   using Lines = std::vector<std::string>;
   const struct {
     std::string in;
@@ -202,7 +232,7 @@ TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
       SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
       WriteBytes(in, c.in);
       LineReader reader(status, bufferSize);
-      reader.Open(in);
+      reader.Open(in, readMode);
       EXPECT_EQ(c.taken, reader.TakeByteOrderMark());
       Lines lines;
       std::string line;
@@ -217,7 +247,7 @@ TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
   }
 }
 
-TEST(LineReader, LineMarksAreTakenOncePerLine) {
+TEST_P(LineReaderTest, LineMarksAreTakenOncePerLine) {
   using Lines = std::vector<std::string>;
   const std::string mark = "\xEF\xBB\xBF";
   const struct {
@@ -237,7 +267,7 @@ TEST(LineReader, LineMarksAreTakenOncePerLine) {
       SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
       WriteBytes(in, c.in);
       LineReader reader(status, bufferSize);
-      reader.Open(in);
+      reader.Open(in, readMode);
       (void)reader.TakeByteOrderMark();
       Lines lines;
       std::string line;
@@ -253,7 +283,7 @@ TEST(LineReader, LineMarksAreTakenOncePerLine) {
   }
 }
 
-TEST(LineReader, CrLfFileIsReproducedByteForByte) {
+TEST_P(LineReaderTest, CrLfFileIsReproducedByteForByte) {
   const TempDir dir;
   std::string bytes;
   for (int i = 0; i < 50000; ++i) bytes += "[Event \"line " + std::to_string(i) + "\"]\r\n";
@@ -262,7 +292,7 @@ TEST(LineReader, CrLfFileIsReproducedByteForByte) {
   EXPECT_EQ(bytes, RewriteLines(ReadAllLines(in), (dir.path() / "out").string()));
 }
 
-TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
+TEST_P(LineReaderTest, LineLongerThanTheBufferIsOneLine) {
   const TempDir dir;
   constexpr std::size_t kSize = 64;
   const std::string longLine(3 * kSize + 17, 'x');
@@ -281,7 +311,7 @@ TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
 std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::size_t readSize,
                          std::size_t writeSize, int& runs) {
   LineReader reader(status, readSize);
-  reader.Open(path);
+  reader.Open(path, readMode);
   EXPECT_EQ(0, status.TakeIoError());
   const std::string out = path + ".out";
   LineWriter writer(status, writeSize);
@@ -302,7 +332,7 @@ std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::
   return ReadBytes(out);
 }
 
-TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
+TEST_P(LineReaderTest, PlainRunsGiveTheBytesOfLineByLineCopies) {
   std::string studies;
   for (int i = 0; i < 400; ++i) {
     studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
@@ -389,7 +419,7 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   }
 }
 
-TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
+TEST_P(LineReaderTest, PlainRunsHoldWholeLinesWithoutThePrefix) {
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
   struct Run {
@@ -429,7 +459,7 @@ TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
     SCOPED_TRACE(c.bytes);
     WriteBytes(in, c.bytes);
     LineReader reader(status);
-    reader.Open(in);
+    reader.Open(in, readMode);
     std::string line;
     reader.ReadLine(line);
     EXPECT_EQ("head", line);
@@ -444,7 +474,7 @@ TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
   }
 }
 
-TEST(LineReader, OpenFailsOnMissingFileAndDirectory) {
+TEST_P(LineReaderTest, OpenFailsOnMissingFileAndDirectory) {
   const TempDir dir;
   const struct {
     std::string path;
@@ -458,7 +488,7 @@ TEST(LineReader, OpenFailsOnMissingFileAndDirectory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     LineReader reader(status);
-    reader.Open(c.path);
+    reader.Open(c.path, readMode);
     const int code = status.TakeIoError();
     EXPECT_EQ(c.code, code);
     EXPECT_EQ(c.kind, platform::KindOfIoError(code));

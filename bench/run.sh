@@ -4,7 +4,8 @@
 # least a program must spend), `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
 # CR LF into CR LF) and plain awk versions of the two rewrites, and prints a
 # table of median times, MB/s and ratios; both programs also run on an LF
-# twin of the database. With --memory it also measures peak
+# twin of the database, and pinned to one processor (`taskset -c 0`), where
+# they make their reads and writes on the main thread. With --memory it also measures peak
 # resident memory on two database sizes and on databases with one long line.
 #
 #   bash bench/run.sh [--size MB] [--entries N] [--runs N] [--memory]
@@ -59,7 +60,7 @@ if [ "$smoke" = 1 ]; then
 fi
 
 . "$top/.ci/common.sh"
-install_missing run.sh hyperfine time python3
+install_missing run.sh hyperfine time python3 util-linux
 awk=$(command -v mawk || command -v gawk || command -v awk)
 
 # The programs: an existing build tree is only brought up to date.
@@ -102,7 +103,9 @@ echo "database: $bytes bytes, evfix.txt of $entries entries; $runs rounds, files
 baselineCommands=()
 if [ -n "$baseline" ]; then
   baselineCommands=(-n "evfix, baseline" "'$baseline/evfix' db.pgn > evfix.console"
-                    -n "whfix, baseline" "'$baseline/whfix' db.pgn > whfix.console")
+                    -n "whfix, baseline" "'$baseline/whfix' db.pgn > whfix.console"
+                    -n "evfix, baseline, one core" "taskset -c 0 '$baseline/evfix' db.pgn > evfix.console"
+                    -n "whfix, baseline, one core" "taskset -c 0 '$baseline/whfix' db.pgn > whfix.console")
 fi
 cd "$dir/main"
 for round in $(seq 0 "$runs"); do
@@ -114,6 +117,8 @@ for round in $(seq 0 "$runs"); do
     -n evfix "'$evfix' db.pgn > evfix.console" \
     -n "evfix, 10 entries" "cd ../ten && '$evfix' db.pgn > evfix.console" \
     -n whfix "'$whfix' db.pgn > whfix.console" \
+    -n "evfix, one core" "taskset -c 0 '$evfix' db.pgn > evfix.console" \
+    -n "whfix, one core" "taskset -c 0 '$whfix' db.pgn > whfix.console" \
     -n "evfix, LF twin" "cd ../lf && '$evfix' db.pgn > evfix.console" \
     -n "whfix, LF twin" "cd ../lf && '$whfix' db.pgn > whfix.console" \
     -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
@@ -157,10 +162,15 @@ for name in ("evfix", "whfix"):
     print(f"{name} on the LF twin over the CR LF database: "
           f"{median[name + ', LF twin'] / median[name]:.3f} wall, "
           f"{cpuMedian[name + ', LF twin'] / cpuMedian[name]:.3f} cpu")
+    print(f"{name} on one core (taskset -c 0) over {name} free to use every core: "
+          f"{median[name + ', one core'] / median[name]:.3f} wall")
     if name + ", baseline" in median:
         print(f"{name} over the baseline build on the CR LF database: "
               f"{median[name] / median[name + ', baseline']:.3f} wall, "
               f"{cpuMedian[name] / cpuMedian[name + ', baseline']:.3f} cpu")
+        print(f"{name} over the baseline build, both on one core (taskset -c 0): "
+              f"{median[name + ', one core'] / median[name + ', baseline, one core']:.3f} wall, "
+              f"{cpuMedian[name + ', one core'] / cpuMedian[name + ', baseline, one core']:.3f} cpu")
 EOF
 
 [ "$memory" = 1 ] || exit 0

@@ -11,6 +11,7 @@ ReadAhead::ReadAhead(FileHandle file, std::size_t readSize, std::size_t capacity
     storage[i] = std::make_unique_for_overwrite<char[]>(capacity);
     isFree[i] = true;
   }
+  freeCount = kBuffers;
   thread = std::thread([this] { Work(); });
 }
 
@@ -25,6 +26,7 @@ ReadAhead::~ReadAhead() {
 
 ReadAhead::Read ReadAhead::Take() {
   std::unique_lock<std::mutex> guard(lock);
+  if (filledCount == 0 && !ended) changed.notify_all();  // a read is wanted now
   changed.wait(guard, [&] { return filledCount > 0 || ended; });
   if (filledCount == 0) return last;
   const Read read = filled[filledFirst];
@@ -35,13 +37,20 @@ ReadAhead::Read ReadAhead::Take() {
 
 void ReadAhead::Give(const char* bytes) {
   if (bytes == nullptr) return;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> guard(lock);
     for (std::size_t i = 0; i < kBuffers; ++i) {
-      if (storage[i].get() == bytes) isFree[i] = true;
+      if (storage[i].get() == bytes && !isFree[i]) {
+        isFree[i] = true;
+        ++freeCount;
+      }
     }
+    // The thread is woken for two reads at a time, each wake being a switch
+    // of threads, or at once when nothing read is left (Take).
+    wake = freeCount >= 2;
   }
-  changed.notify_all();
+  if (wake) changed.notify_all();
 }
 
 void ReadAhead::Work() {
@@ -58,9 +67,11 @@ void ReadAhead::Work() {
         }
         return false;
       };
-      changed.wait(guard, [&] { return stopping || freeSlot(); });
+      changed.wait(
+          guard, [&] { return stopping || ((freeCount >= 2 || filledCount == 0) && freeSlot()); });
       if (stopping) return;
       isFree[slot] = false;
+      --freeCount;
     }
     Read read{storage[slot].get(), 0, 0};
     read.code = platform::ReadSome(file, read.bytes, readSize, read.size);
@@ -70,6 +81,7 @@ void ReadAhead::Work() {
       if (end) {
         // The end's buffer holds nothing: it goes back at once.
         isFree[slot] = true;
+        ++freeCount;
         last = Read{nullptr, 0, read.code};
         ended = true;
       } else {

@@ -56,6 +56,7 @@ class ReadAhead {
   std::size_t filledFirst = 0;
   std::size_t filledCount = 0;
   bool isFree[kBuffers] = {};
+  std::size_t freeCount = 0;
   bool ended = false;     // the thread has met the end or a failure
   Read last;              // that end, given again to every later Take
   bool stopping = false;  // the caller wants no more reads

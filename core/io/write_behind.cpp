@@ -22,18 +22,24 @@ WriteBehind::Ticket WriteBehind::Hand(FileHandle file, const char* bytes, std::s
   // A slot is free once the write kQueueSize before it is done.
   if (issued >= kQueueSize) WaitFor(issued + 1 - kQueueSize);
   const Ticket ticket = ++issued;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> guard(lock);
     queue[ticket % kQueueSize] = Job{file, bytes, size};
     queued = ticket;
+    // A thread that waits for work is woken for two writes at a time: each
+    // wake costs a switch of threads. A lone write waits for the next one,
+    // or for the main thread to wait for it.
+    wake = idle && queued - done.load(std::memory_order_relaxed) >= 2;
   }
-  workArrived.notify_one();
+  if (wake) workArrived.notify_one();
   return ticket;
 }
 
 void WriteBehind::WaitFor(Ticket ticket) {
   if (Done(ticket)) return;
   std::unique_lock<std::mutex> guard(lock);
+  workArrived.notify_one();
   jobDone.wait(guard, [&] { return Done(ticket); });
 }
 
@@ -43,7 +49,9 @@ void WriteBehind::Work() {
     Job job;
     {
       std::unique_lock<std::mutex> guard(lock);
+      idle = true;
       workArrived.wait(guard, [&] { return queued >= next || ending; });
+      idle = false;
       if (queued < next) return;  // ending, and nothing left
       job = queue[next % kQueueSize];
     }

@@ -72,6 +72,7 @@ class WriteBehind {
   std::atomic<Ticket> failedTicket{0};  // the first write that failed, 0 for none
   int failedCode = 0;                   // written before failedTicket
   bool ending = false;                  // under `lock`
+  bool idle = false;                    // under `lock`: the thread waits for work
   std::thread thread;
 };
 

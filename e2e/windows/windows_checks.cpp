@@ -74,8 +74,9 @@ void ExpectSystemImportsOnly(const fs::path& program) {
   };
   const auto imports = Imports(program);
   for (const auto& [dll, functions] : imports) {
-    EXPECT_TRUE(std::any_of(allowed.begin(), allowed.end(),
-                            [&](const std::string& pattern) { return matches(dll, pattern); }))
+    EXPECT_TRUE(std::any_of(
+        allowed.begin(), allowed.end(),
+        [&matches, &name = dll](const std::string& pattern) { return matches(name, pattern); }))
         << "imports " << dll;
   }
   EXPECT_LT(0u, imports.size()) << "no imports found";

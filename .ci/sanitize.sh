@@ -19,7 +19,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
 cmake --build build-asan -j2
 log=build-asan/ctest.log
 status=0
-ctest --test-dir build-asan --output-on-failure 2>&1 | tee "$log" || status=$?
+# Two at a time, which takes about a quarter off this step and keeps the
+# whole CI run well inside its time.
+ctest --test-dir build-asan --output-on-failure -j2 2>&1 | tee "$log" || status=$?
 if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
   echo "sanitizer report found in the test output" >&2
   status=1

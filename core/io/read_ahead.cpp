@@ -67,8 +67,13 @@ void ReadAhead::Work() {
         }
         return false;
       };
-      changed.wait(
-          guard, [&] { return stopping || ((freeCount >= 2 || filledCount == 0) && freeSlot()); });
+      // Awake, the thread reads into every free buffer; waiting, it is woken
+      // for two at a time (Give), or at once when nothing read is left (Take).
+      if (!stopping && !freeSlot()) {
+        changed.wait(guard, [&] {
+          return stopping || ((freeCount >= 2 || filledCount == 0) && freeSlot());
+        });
+      }
       if (stopping) return;
       isFree[slot] = false;
       --freeCount;

@@ -59,12 +59,12 @@ class Run {
   // the console cannot take its last text. No other file is closed.
   [[noreturn]] void End(int status);
 
+ private:
   // Waits for every write behind; when one failed, stops as the check that
   // would have met it did, or leaves its error pending for the next check
   // when none has passed since. May end the process.
   void SettleWrites();
 
- private:
   // A check of the run: what it does with an error it meets.
   struct CheckPlace {
     std::string_view message;       // stops with this message (StopOnIoError)

@@ -13,6 +13,10 @@ ReadAhead::ReadAhead(FileHandle file, std::size_t readSize, std::size_t capacity
   }
   freeCount = kBuffers;
   thread = std::thread([this] { Work(); });
+  // Not before the thread runs: a process that ends while one of its threads
+  // is still being started may be torn down by the system (Wine kills it).
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [&] { return started; });
 }
 
 ReadAhead::~ReadAhead() {
@@ -54,6 +58,11 @@ void ReadAhead::Give(const char* bytes) {
 }
 
 void ReadAhead::Work() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    started = true;
+  }
+  changed.notify_all();
   for (;;) {
     std::size_t slot = 0;
     {

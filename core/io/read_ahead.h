@@ -60,6 +60,7 @@ class ReadAhead {
   bool ended = false;     // the thread has met the end or a failure
   Read last;              // that end, given again to every later Take
   bool stopping = false;  // the caller wants no more reads
+  bool started = false;   // the thread runs
   std::thread thread;
 };
 

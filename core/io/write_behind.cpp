@@ -7,7 +7,12 @@
 
 namespace velmora {
 
-WriteBehind::WriteBehind() : thread([this] { Work(); }) {}
+WriteBehind::WriteBehind() : thread([this] { Work(); }) {
+  // Not before the thread runs: a process that ends while one of its threads
+  // is still being started may be torn down by the system (Wine kills it).
+  std::unique_lock<std::mutex> guard(lock);
+  jobDone.wait(guard, [&] { return started; });
+}
 
 WriteBehind::~WriteBehind() {
   {
@@ -44,6 +49,11 @@ void WriteBehind::WaitFor(Ticket ticket) {
 }
 
 void WriteBehind::Work() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    started = true;
+  }
+  jobDone.notify_all();
   Ticket next = 1;
   for (;;) {
     Job job;

@@ -73,6 +73,7 @@ class WriteBehind {
   int failedCode = 0;                   // written before failedTicket
   bool ending = false;                  // under `lock`
   bool idle = false;                    // under `lock`: the thread waits for work
+  bool started = false;                 // under `lock`: the thread runs
   std::thread thread;
 };
 

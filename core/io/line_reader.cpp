@@ -144,17 +144,17 @@ bool LineReader::ReadMore(std::size_t room) {
 int LineReader::TakeRead(std::size_t at, std::size_t& got) {
   const ReadAhead::Read read = ahead->Take();
   got = read.size;
+  if (got == 0) return read.code;  // the end brings no buffer: this one stays
   if (fill == 0) {
     // An empty buffer: the read's own buffer takes its place.
     ahead->Give(buffer);
     buffer = read.bytes;
-    if (at != 0 && got != 0) std::memmove(buffer + at, buffer, got);
-    if (buffer == nullptr) buffer = endBuffer;
+    if (at != 0) std::memmove(buffer + at, buffer, got);
     return read.code;
   }
   // Bytes kept for the byte order mark's test: the read goes after them.
   // The buffer has room for a whole read past them.
-  if (got != 0) std::memcpy(buffer + at, read.bytes, got);
+  std::memcpy(buffer + at, read.bytes, got);
   ahead->Give(read.bytes);
   return read.code;
 }

@@ -137,9 +137,6 @@ class LineReader {
   char* buffer = nullptr;
   std::unique_ptr<char[]> storage;
   std::unique_ptr<ReadAhead> ahead;
-  // The buffer after the file's end was taken from the read-ahead, which
-  // holds no bytes: enough for the byte order mark's test to look at.
-  char endBuffer[kByteOrderMark.size() + 1] = {};
   std::size_t position = 0;
   std::size_t fill = 0;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);

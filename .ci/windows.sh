@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 . .ci/common.sh
 start=$(date +%s)
 
-install_missing windows.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 mandoc
+install_missing windows.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64-win32 wine wine64 mandoc
 
 # The test program: the main build's, or a build of our own.
 linux_build=$(host_e2e_build)

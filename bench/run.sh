@@ -4,8 +4,8 @@
 # least a program must spend), `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
 # CR LF into CR LF) and plain awk versions of the two rewrites, and prints a
 # table of median times, MB/s and ratios; both programs also run on an LF
-# twin of the database, and pinned to one processor (`taskset -c 0`), where
-# they make their reads and writes on the main thread. With --memory it also measures peak
+# twin of the database, and pinned to one processor (`taskset -c 0`), to tell
+# whether the machine's two cores ran side by side. With --memory it also measures peak
 # resident memory on two database sizes and on databases with one long line.
 #
 #   bash bench/run.sh [--size MB] [--entries N] [--runs N] [--memory]

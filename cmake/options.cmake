@@ -13,7 +13,7 @@ endif()
 add_library(velmora_options INTERFACE)
 target_link_libraries(velmora_options INTERFACE velmora_warnings)
 
-# Self-contained Windows programs: libgcc, libstdc++ and winpthread linked in,
+# Self-contained Windows programs: libgcc and libstdc++ linked in,
 # so only system DLLs are imported; a release build leaves out the symbols,
 # which would more than triple the size of each program.
 if(MINGW)
@@ -35,16 +35,6 @@ if(VELMORA_SANITIZE)
   target_compile_definitions(velmora_options INTERFACE VELMORA_SANITIZED)
 endif()
 
-# ThreadSanitizer: every data race and lock-order inversion among the threads
-# of a process is reported (the reader and writer threads of the io layer and
-# the thread that runs the program). VELMORA_SANITIZED as above, since its
-# shadow memory, too, is far larger than an address-space limit of a test.
-if(VELMORA_TSAN)
-  target_compile_options(velmora_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
-  target_link_options(velmora_options INTERFACE -fsanitize=thread)
-  target_compile_definitions(velmora_options INTERFACE VELMORA_SANITIZED)
-endif()
-
 # libFuzzer: the libraries are instrumented for coverage and built with
 # AddressSanitizer and UndefinedBehaviorSanitizer; only the fuzz targets link
 # the fuzzer's main (fuzz/CMakeLists.txt).
@@ -60,7 +50,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 # line files and the rewriters are inlined across files, which takes about a
 # tenth off the instructions per byte. Not with the sanitizers or the fuzzer,
 # whose instrumentation it would only hide.
-if(NOT VELMORA_SANITIZE AND NOT VELMORA_TSAN AND NOT VELMORA_FUZZ)
+if(NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT velmora_ipo LANGUAGES CXX)
   if(velmora_ipo)

@@ -8,7 +8,6 @@
 // one named file.
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -20,27 +19,6 @@
 namespace velmora {
 
 namespace {
-
-// A failed write behind is met at a check after the one that would have met
-// it at once; the run must stop all the same as at that one. Each row whose
-// fault fails writes runs a second time on a slow disk, so that the checks
-// pass every write long before its failure is known. Row names are views:
-// these are kept here.
-constexpr long long kSlowDiskMicros = 20000;
-
-void AddWrittenLate(std::vector<Case>& all) {
-  static std::deque<std::string> names;
-  const std::size_t count = all.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // Short writes alone fail nothing, and a wait on each would take long.
-    if (!all[i].fault || all[i].fault->call != "write" || all[i].fault->chunk > 0) continue;
-    Case late = all[i];
-    names.push_back(std::string(late.name) + "_written_late");
-    late.name = names.back();
-    late.fault->writeDelayMicros = kSlowDiskMicros;
-    all.push_back(std::move(late));
-  }
-}
 
 // The registered groups, by name and rows. A function's own static, so that
 // it is there before the first group file's constant registers into it.
@@ -69,7 +47,6 @@ const std::vector<Case>& CaseTable() {
       }
       groups[i].second(Group(all, groups[i].first));
     }
-    AddWrittenLate(all);
     return all;
   }();
   return cases;

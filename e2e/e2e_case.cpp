@@ -143,7 +143,6 @@ void AddFault(const Fault& f, const fs::path& tee, Setup& setup) {
   setup.env["VELMORA_FAULT_AFTER_BYTES"] = std::to_string(f.afterBytes);
   setup.env["VELMORA_FAULT_TIMES"] = std::to_string(f.times);
   setup.env["VELMORA_FAULT_CHUNK"] = std::to_string(f.chunk);
-  setup.env["VELMORA_FAULT_WRITE_DELAY_US"] = std::to_string(f.writeDelayMicros);
   if (!tee.empty()) setup.env["VELMORA_FAULT_TEE"] = tee.string();
   // A sanitized program accepts a library loaded ahead of its runtime.
   const char* asan = std::getenv("ASAN_OPTIONS");

@@ -75,7 +75,6 @@ struct Fault {
   long long afterBytes = -1;
   long long times = -1;
   long long chunk = 0;
-  long long writeDelayMicros = 0;  // each write call on the file waits first
 };
 
 // Another process holding a flock on a file of the run's directory (Linux).

@@ -3,16 +3,14 @@
 #include "core/io/line_reader.h"
 
 #include <cstring>
-#include <system_error>
 
 #include "core/base/bytes.h"
 #include "core/io/line_scan.h"
-#include "core/io/read_ahead.h"
 #include "core/platform/platform.h"
 
 namespace velmora {
 
-void LineReader::LineStart::Extend(const char* bytes, std::size_t size) {
+void LineReader::FirstBytesOfLine::Extend(const char* bytes, std::size_t size) {
   // Only the last four bytes can hold what matters: a line end after which
   // fewer than four bytes stand, or a mark that a line end or the line start
   // before them makes a line's first bytes.
@@ -32,14 +30,14 @@ void LineReader::LineStart::Extend(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size && kept < kSeen; ++i) head[kept++] = bytes[i];
 }
 
-bool LineReader::LineStart::HasText() const {
+bool LineReader::FirstBytesOfLine::HasText() const {
   // A byte order mark at a line's start counts as no byte.
   return kept != 0 &&
          !(kept == kByteOrderMark.size() && std::string_view(head, kept) == kByteOrderMark);
 }
 
-std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
-  char* const bytes = buffer;
+std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
+  char* const bytes = buffer.get();
   std::size_t put = fill;
   std::size_t from = at;
   const std::size_t end = at + size;
@@ -63,7 +61,7 @@ std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
     std::size_t last = first;
     while (last < end && static_cast<unsigned char>(bytes[last]) == kCtrlZ) ++last;
     from = last;
-    LineStart before = lineStart;
+    FirstBytesOfLine before = firstBytesOfLine;
     before.Extend(bytes + fill, put - fill);
     if (!before.HasText()) continue;
     if (last == end) {
@@ -73,41 +71,25 @@ std::size_t LineReader::KeepLines(std::size_t at, std::size_t size) {
     if (!IsLineEnd(bytes[last])) bytes[put++] = kLf;
   }
   keep(end);
-  lineStart.Extend(bytes + fill, put - fill);
+  firstBytesOfLine.Extend(bytes + fill, put - fill);
   return put;
 }
 
 LineReader::~LineReader() {
-  ahead.reset();
   if (IsOpen()) (void)platform::CloseFile(file);
 }
 
-void LineReader::Open(const std::string& path, ReadMode mode) {
+void LineReader::Open(const std::string& path) {
   platform::FileHandle handle = platform::kNoFile;
   const int code = platform::OpenForReading(path, handle);
   if (code != 0) {
     status.RecordIoError(code);
     return;
   }
+  if (!buffer) {
+    buffer = std::make_unique_for_overwrite<char[]>(bufferSize + kBufferSpare);
+  }
   file = handle;
-  // Reading ahead needs a second processor to gain anything, and must read
-  // nothing that another process could miss: a pipe or a device is read
-  // only as far as the run gets.
-  const bool useful = mode == ReadMode::kAheadWhereUseful && platform::IsRegularFile(handle) &&
-                      platform::UsableProcessors() > 1;
-  if (useful || mode == ReadMode::kAhead) {
-    try {
-      ahead = std::make_unique<ReadAhead>(handle, bufferSize, bufferSize + kBufferSpare);
-    } catch (const std::system_error&) {
-      ahead.reset();  // no thread to be had: each read is made when needed
-    }
-  }
-  if (ahead) {
-    buffer = nullptr;
-  } else {
-    if (!storage) storage = std::make_unique_for_overwrite<char[]>(bufferSize + kBufferSpare);
-    buffer = storage.get();
-  }
   position = fill = 0;
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
@@ -115,7 +97,7 @@ void LineReader::Open(const std::string& path, ReadMode mode) {
   plainRunsOff = false;
   loneLfPlainRuns = false;
   ctrlZAhead = false;
-  lineStart = {};
+  firstBytesOfLine = {};
   firstAfterFileMark = false;
   lineMayBeMarked = false;
 }
@@ -129,7 +111,7 @@ bool LineReader::ReadMore(std::size_t room) {
   // line end.
   const std::size_t at = fill + (ctrlZAhead ? 1 : 0);
   std::size_t got = 0;
-  const int code = ahead ? TakeRead(at, got) : platform::ReadSome(file, buffer + at, room, got);
+  const int code = platform::ReadSome(file, buffer.get() + at, room, got);
   if (code != 0) status.RecordIoError(code);
   if (code != 0 || got == 0) {
     ended = true;
@@ -137,26 +119,8 @@ bool LineReader::ReadMore(std::size_t room) {
   }
   // One scan per read finds the Ctrl-Z bytes, so the line searches never
   // meet one.
-  fill = KeepLines(at, got);
+  fill = TakeOutCtrlZ(at, got);
   return true;
-}
-
-int LineReader::TakeRead(std::size_t at, std::size_t& got) {
-  const ReadAhead::Read read = ahead->Take();
-  got = read.size;
-  if (got == 0) return read.code;  // the end brings no buffer: this one stays
-  if (fill == 0) {
-    // An empty buffer: the read's own buffer takes its place.
-    ahead->Give(buffer);
-    buffer = read.bytes;
-    if (at != 0) std::memmove(buffer + at, buffer, got);
-    return read.code;
-  }
-  // Bytes kept for the byte order mark's test: the read goes after them.
-  // The buffer has room for a whole read past them.
-  std::memcpy(buffer + at, read.bytes, got);
-  ahead->Give(read.bytes);
-  return read.code;
 }
 
 bool LineReader::Refill() {
@@ -176,12 +140,12 @@ bool LineReader::TakeByteOrderMark() {
   // The buffer has room for the mark past its size, so that even a reader of
   // a one-byte buffer can tell.
   while (fill - position < mark.size()) {
-    const std::string_view have(buffer + position, fill - position);
+    const std::string_view have(buffer.get() + position, fill - position);
     if (mark.substr(0, have.size()) != have) return false;
     const bool more = position == fill ? Refill() : ReadMore(bufferSize + mark.size() - fill);
     if (!more) return false;
   }
-  if (std::string_view(buffer + position, mark.size()) != mark) return false;
+  if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
   position += mark.size();
   firstAfterFileMark = true;
   return true;
@@ -194,7 +158,7 @@ bool LineReader::AtEnd() {
 }
 
 std::size_t LineReader::FindLineEnd(std::size_t from) {
-  const char* const bytes = buffer;
+  const char* const bytes = buffer.get();
   // The next LF is remembered, so that lines ending in CR alone do not each
   // search the rest of the buffer for an LF.
   if (lfAhead == kNotSearched || lfAhead < from) {
@@ -212,7 +176,7 @@ void LineReader::ReadLine(std::string& line) {
   for (;;) {
     if (position >= fill && !Refill()) return;
     const std::size_t end = FindLineEnd(position);
-    line.append(buffer + position, end - position);
+    line.append(buffer.get() + position, end - position);
     if (end == fill) {
       position = fill;
       continue;
@@ -227,7 +191,7 @@ void LineReader::ReadLine(std::string& line) {
 }
 
 std::size_t LineReader::NextMarkedLine(std::size_t from) const {
-  const char* const bytes = buffer;
+  const char* const bytes = buffer.get();
   // A mark's first byte is rare in text: one search a buffer finds them.
   for (std::size_t at = from; at < fill;) {
     const void* e = std::memchr(bytes + at, kByteOrderMark[0], fill - at);
@@ -244,13 +208,13 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   // A prefix that holds a line end may match across it, which only stops a
   // run early.
   const std::size_t available = fill - at;
-  if (prefix.size() <= available) return HasPrefix(buffer + at, prefix);
-  return std::memcmp(buffer + at, prefix.data(), available) == 0;
+  if (prefix.size() <= available) return HasPrefix(buffer.get() + at, prefix);
+  return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
 }
 
 PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   if (plainRunsOff || position >= fill || prefix.size() < 2) return {};
-  const char* const bytes = buffer;
+  const char* const bytes = buffer.get();
   const std::size_t start = position;
   // A lone LF goes out as two bytes.
   const bool addsCr = loneLfPlainRuns;
@@ -293,8 +257,6 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
 
 void LineReader::Close() {
   if (!IsOpen()) return;
-  ahead.reset();
-  buffer = storage.get();
   const int code = platform::CloseFile(file);
   file = kNoFile;
   position = fill = 0;

@@ -12,7 +12,6 @@
 
 #include "core/base/file_handle.h"
 #include "core/io/io_status.h"
-#include "core/io/read_ahead.h"
 
 namespace velmora {
 
@@ -32,11 +31,6 @@ struct PlainRun {
 // The UTF-8 byte order mark that Windows editors put at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// How a reader reads its file: each read when its bytes are needed, or on a
-// thread of its own ahead of the bytes the caller works on: where that gains
-// something (a regular file, a second processor), or always (for tests).
-enum class ReadMode { kAtOnce, kAheadWhereUseful, kAhead };
-
 class LineReader {
  public:
   explicit LineReader(IoStatus& status, std::size_t bufferSize = kReadBufferSize)
@@ -45,9 +39,7 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  void Open(const std::string& path, ReadMode mode = ReadMode::kAtOnce);
-  // Whether the open file is read ahead.
-  [[nodiscard]] bool ReadsAhead() const { return ahead != nullptr; }
+  void Open(const std::string& path);
   // Right after Open: takes a UTF-8 byte order mark off the file's start and
   // tells whether there was one. Reads what it needs to tell, never more
   // than three bytes past the buffer's size.
@@ -91,17 +83,14 @@ class LineReader {
   // behaves as if the file ended there.
   bool Refill();
   // One system read appended to the buffer's bytes, at most `room` bytes;
-  // its Ctrl-Z bytes are taken out or made line ends (KeepLines). False at
+  // its Ctrl-Z bytes are taken out or made line ends (TakeOutCtrlZ). False at
   // the end or on failure.
   bool ReadMore(std::size_t room);
-  // ReadMore's read when reading ahead: the next read, at `at`; gives its
-  // error code and sets `got`.
-  [[nodiscard]] int TakeRead(std::size_t at, std::size_t& got);
   // Takes the Ctrl-Z bytes out of the `size` bytes just read at `at` (`fill`
   // or, after a run that may end a line, one byte past it) and moves the rest
   // to `fill`: a run with a byte of text on each side becomes an LF, every
   // other run goes. Gives the new fill.
-  [[nodiscard]] std::size_t KeepLines(std::size_t at, std::size_t size);
+  [[nodiscard]] std::size_t TakeOutCtrlZ(std::size_t at, std::size_t size);
   // The start of the first line from `from` on that begins with a byte order
   // mark's first byte, or `fill`: plain runs stop before it, so that the
   // driver judges the line after its mark.
@@ -116,7 +105,7 @@ class LineReader {
 
   // What this reader has kept of the line it is in, up to four bytes: enough
   // to tell whether a Ctrl-Z run there has text before it.
-  struct LineStart {
+  struct FirstBytesOfLine {
     static constexpr std::size_t kSeen = 4;
     std::size_t kept = 0;  // bytes kept since the last line end, at most kSeen
     char head[kSeen] = {};
@@ -132,17 +121,13 @@ class LineReader {
   IoStatus& status;
   std::size_t bufferSize;
   FileHandle file = kNoFile;
-  // bufferSize bytes and kBufferSpare more: `storage`, or when reading
-  // ahead, the buffer of the read the reader works on.
-  char* buffer = nullptr;
-  std::unique_ptr<char[]> storage;
-  std::unique_ptr<ReadAhead> ahead;
+  std::unique_ptr<char[]> buffer;  // bufferSize bytes, and 3 more for the byte order mark
   std::size_t position = 0;
   std::size_t fill = 0;
   static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
   std::size_t lfAhead = kNotSearched;    // the next LF at or after the last search, or `fill`
   std::size_t markAhead = kNotSearched;  // NextMarkedLine at the last search
-  LineStart lineStart;                   // of the line the last kept byte is in
+  FirstBytesOfLine firstBytesOfLine;     // of the line the last kept byte is in
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;

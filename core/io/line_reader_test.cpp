@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -23,35 +22,6 @@ namespace {
 
 // The status of every reader and writer of these tests.
 IoStatus status;
-// How the readers of the test read; with kAhead, the writers write behind.
-ReadMode readMode = ReadMode::kAtOnce;
-
-// Every test runs twice: each read made when its bytes are needed, and read
-// ahead on a thread with every write behind on another.
-class LineReaderTest : public testing::TestWithParam<ReadMode> {
- protected:
-  void SetUp() override {
-    readMode = GetParam();
-    if (readMode == ReadMode::kAhead) {
-      queue = std::make_unique<WriteBehind>();
-      status.WriteBehindThrough(queue.get());
-    }
-  }
-  void TearDown() override {
-    status.WriteBehindThrough(nullptr);
-    queue.reset();
-    readMode = ReadMode::kAtOnce;
-  }
-
- private:
-  std::unique_ptr<WriteBehind> queue;
-};
-
-INSTANTIATE_TEST_SUITE_P(Modes, LineReaderTest,
-                         testing::Values(ReadMode::kAtOnce, ReadMode::kAhead),
-                         [](const testing::TestParamInfo<ReadMode>& info) {
-                           return info.param == ReadMode::kAhead ? "ReadAhead" : "ReadAtOnce";
-                         });
 
 // Buffer sizes that put refills and hand-overs inside short lines, and the
 // programs' own.
@@ -60,7 +30,7 @@ constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, kReadBufferSize};
 std::vector<std::string> ReadAllLines(const std::string& path,
                                       std::size_t bufferSize = kReadBufferSize) {
   LineReader reader(status, bufferSize);
-  reader.Open(path, readMode);
+  reader.Open(path);
   EXPECT_EQ(0, status.TakeIoError());
   std::vector<std::string> lines;
   std::string line;
@@ -82,7 +52,7 @@ std::string RewriteLines(const std::vector<std::string>& lines, const std::strin
   return ReadBytes(path);
 }
 
-TEST_P(LineReaderTest, SplitsBytesIntoLines) {
+TEST(LineReader, SplitsBytesIntoLines) {
   using Lines = std::vector<std::string>;
   const std::string nulTab("a\0\tb\x80\xff", 6);
   const struct {
@@ -199,7 +169,7 @@ TEST_P(LineReaderTest, SplitsBytesIntoLines) {
   }
 }
 
-TEST_P(LineReaderTest, ByteOrderMarkIsTakenOnlyWhole) {
+TEST(LineReader, ByteOrderMarkIsTakenOnlyWhole) {
   using Lines = std::vector<std::string>;
   const struct {
     std::string in;
@@ -232,7 +202,7 @@ TEST_P(LineReaderTest, ByteOrderMarkIsTakenOnlyWhole) {
       SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
       WriteBytes(in, c.in);
       LineReader reader(status, bufferSize);
-      reader.Open(in, readMode);
+      reader.Open(in);
       EXPECT_EQ(c.taken, reader.TakeByteOrderMark());
       Lines lines;
       std::string line;
@@ -247,7 +217,7 @@ TEST_P(LineReaderTest, ByteOrderMarkIsTakenOnlyWhole) {
   }
 }
 
-TEST_P(LineReaderTest, LineMarksAreTakenOncePerLine) {
+TEST(LineReader, LineMarksAreTakenOncePerLine) {
   using Lines = std::vector<std::string>;
   const std::string mark = "\xEF\xBB\xBF";
   const struct {
@@ -267,7 +237,7 @@ TEST_P(LineReaderTest, LineMarksAreTakenOncePerLine) {
       SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
       WriteBytes(in, c.in);
       LineReader reader(status, bufferSize);
-      reader.Open(in, readMode);
+      reader.Open(in);
       (void)reader.TakeByteOrderMark();
       Lines lines;
       std::string line;
@@ -283,7 +253,7 @@ TEST_P(LineReaderTest, LineMarksAreTakenOncePerLine) {
   }
 }
 
-TEST_P(LineReaderTest, CrLfFileIsReproducedByteForByte) {
+TEST(LineReader, CrLfFileIsReproducedByteForByte) {
   const TempDir dir;
   std::string bytes;
   for (int i = 0; i < 50000; ++i) bytes += "[Event \"line " + std::to_string(i) + "\"]\r\n";
@@ -292,7 +262,7 @@ TEST_P(LineReaderTest, CrLfFileIsReproducedByteForByte) {
   EXPECT_EQ(bytes, RewriteLines(ReadAllLines(in), (dir.path() / "out").string()));
 }
 
-TEST_P(LineReaderTest, LineLongerThanTheBufferIsOneLine) {
+TEST(LineReader, LineLongerThanTheBufferIsOneLine) {
   const TempDir dir;
   constexpr std::size_t kSize = 64;
   const std::string longLine(3 * kSize + 17, 'x');
@@ -311,7 +281,7 @@ TEST_P(LineReaderTest, LineLongerThanTheBufferIsOneLine) {
 std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::size_t readSize,
                          std::size_t writeSize, int& runs) {
   LineReader reader(status, readSize);
-  reader.Open(path, readMode);
+  reader.Open(path);
   EXPECT_EQ(0, status.TakeIoError());
   const std::string out = path + ".out";
   LineWriter writer(status, writeSize);
@@ -332,7 +302,7 @@ std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::
   return ReadBytes(out);
 }
 
-TEST_P(LineReaderTest, PlainRunsGiveTheBytesOfLineByLineCopies) {
+TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
   std::string studies;
   for (int i = 0; i < 400; ++i) {
     studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
@@ -419,7 +389,7 @@ TEST_P(LineReaderTest, PlainRunsGiveTheBytesOfLineByLineCopies) {
   }
 }
 
-TEST_P(LineReaderTest, PlainRunsHoldWholeLinesWithoutThePrefix) {
+TEST(LineReader, PlainRunsHoldWholeLinesWithoutThePrefix) {
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
   struct Run {
@@ -459,7 +429,7 @@ TEST_P(LineReaderTest, PlainRunsHoldWholeLinesWithoutThePrefix) {
     SCOPED_TRACE(c.bytes);
     WriteBytes(in, c.bytes);
     LineReader reader(status);
-    reader.Open(in, readMode);
+    reader.Open(in);
     std::string line;
     reader.ReadLine(line);
     EXPECT_EQ("head", line);
@@ -474,7 +444,7 @@ TEST_P(LineReaderTest, PlainRunsHoldWholeLinesWithoutThePrefix) {
   }
 }
 
-TEST_P(LineReaderTest, OpenFailsOnMissingFileAndDirectory) {
+TEST(LineReader, OpenFailsOnMissingFileAndDirectory) {
   const TempDir dir;
   const struct {
     std::string path;
@@ -488,7 +458,7 @@ TEST_P(LineReaderTest, OpenFailsOnMissingFileAndDirectory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     LineReader reader(status);
-    reader.Open(c.path, readMode);
+    reader.Open(c.path);
     const int code = status.TakeIoError();
     EXPECT_EQ(c.code, code);
     EXPECT_EQ(c.kind, platform::KindOfIoError(code));

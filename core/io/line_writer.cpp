@@ -12,26 +12,17 @@
 namespace velmora {
 
 LineWriter::~LineWriter() {
-  // The writes behind may still use the buffers and the file.
-  if (WriteBehind* behind = status.Behind()) behind->Drain();
   if (IsOpen() && file != platform::StandardOutput()) (void)platform::CloseFile(file);
 }
 
 void LineWriter::Bind(platform::FileHandle handle) {
-  if (!buffers[current]) buffers[current] = std::make_unique_for_overwrite<char[]>(bufferSize);
-  buffer = buffers[current].get();
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
   file = handle;
   fill = 0;
   handOverEachLine = platform::IsCharacterDevice(handle);
 }
 
 void LineWriter::Create(const std::string& path) {
-  // Creating empties a file: not before every write handed over is done, and
-  // not at all after one failed, where the run stops at its next check.
-  if (WriteBehind* behind = status.Behind()) {
-    behind->Drain();
-    if (behind->Failed()) return;
-  }
   platform::FileHandle handle = platform::kNoFile;
   const int code = platform::CreateForWriting(path, handle);
   if (code != 0) {
@@ -43,61 +34,23 @@ void LineWriter::Create(const std::string& path) {
 
 void LineWriter::OpenStandardOutput() {
   Bind(platform::StandardOutput());
-  keepsToEnd = !handOverEachLine;
 }
 
 bool LineWriter::HandOver() {
   if (fill == 0) return true;
-  WriteBehind* behind = status.Behind();
-  if (behind != nullptr && !keepsToEnd) {
-    HandOverBehind(*behind);
-    return true;
-  }
-  if (behind != nullptr) {
-    // Written at once, after everything handed over before it; after a
-    // failure, the run stops at its next check and this text is lost.
-    behind->Drain();
-    if (behind->Failed()) {
-      handedOver += fill;
-      fill = 0;
-      return true;
-    }
-  }
   const std::size_t size = fill;
-  handedOver += size;
   fill = 0;
-  const int code = platform::WriteAll(file, std::string_view(buffer, size));
+  const int code = platform::WriteAll(file, std::string_view(buffer.get(), size));
   if (code == 0) return true;
   status.RecordIoError(code);
   return false;
-}
-
-void LineWriter::HandOverBehind(WriteBehind& behind) {
-  tickets[current] = behind.Hand(file, buffer, fill);
-  handedOver += fill;
-  fill = 0;
-  current = (current + 1) % kBuffers;
-  if (!buffers[current]) {
-    buffers[current] = std::make_unique_for_overwrite<char[]>(bufferSize);
-  } else {
-    behind.WaitFor(tickets[current]);
-  }
-  buffer = buffers[current].get();
-}
-
-void LineWriter::TakeBackTo(std::uint64_t mark) {
-  if (mark < handedOver) {
-    fill = 0;  // what followed the mark went out with a write passed over
-  } else if (mark - handedOver < fill) {
-    fill = static_cast<std::size_t>(mark - handedOver);
-  }
 }
 
 void LineWriter::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = bufferSize - fill;
     const std::size_t take = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(buffer + fill, bytes.data(), take);
+    std::memcpy(buffer.get() + fill, bytes.data(), take);
     fill += take;
     bytes.remove_prefix(take);
     if (fill == bufferSize) (void)HandOver();
@@ -114,7 +67,7 @@ void LineWriter::WriteEndingInCrLf(std::string_view lines) {
       // As much as surely fits without filling the buffer, in blocks.
       const std::size_t most = (room - kSlack - 1) / 2;
       const std::size_t take = lines.size() < most ? lines.size() : most;
-      fill += CopyAddingCr(lines.data(), take, buffer + fill, before);
+      fill += CopyAddingCr(lines.data(), take, buffer.get() + fill, before);
       before = lines[take - 1];
       lines.remove_prefix(take);
       continue;
@@ -156,10 +109,6 @@ void LineWriter::Close() {
   if (!IsOpen()) return;
   // A failed hand-over leaves the file open, as far as it was written.
   if (!HandOver()) return;
-  if (WriteBehind* behind = status.Behind()) {
-    behind->Drain();
-    if (behind->Failed()) return;
-  }
   const int code = platform::CloseFile(file);
   file = kNoFile;
   if (code != 0) status.RecordIoError(code);

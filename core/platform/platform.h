@@ -64,14 +64,6 @@ void StartProcess(int argc, char** argv);
 // True when the file is a character device, such as a console.
 [[nodiscard]] bool IsCharacterDevice(FileHandle file);
 
-// True when the file is a regular disk file: reading it ahead changes
-// nothing that another process can see.
-[[nodiscard]] bool IsRegularFile(FileHandle file);
-
-// How many processors this process may run on (its affinity, not the
-// machine's count); at least 1.
-[[nodiscard]] unsigned UsableProcessors();
-
 [[nodiscard]] IoErrorKind KindOfIoError(int code);
 
 // The running program's file name without its directory.

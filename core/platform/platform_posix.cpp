@@ -4,7 +4,6 @@
 #include "core/platform/platform.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,24 +286,6 @@ FileHandle StandardOutput() {
 bool IsCharacterDevice(FileHandle file) {
   struct stat info;
   return ::fstat(static_cast<int>(file), &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-bool IsRegularFile(FileHandle file) {
-  struct stat info;
-  return ::fstat(static_cast<int>(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-unsigned UsableProcessors() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    return count > 0 ? static_cast<unsigned>(count) : 1;
-  }
-#endif
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<unsigned>(online) : 1;
 }
 
 IoErrorKind KindOfIoError(int code) {

@@ -307,21 +307,6 @@ bool IsCharacterDevice(FileHandle file) {
   return ::GetFileType(AsHandle(file)) == FILE_TYPE_CHAR;
 }
 
-bool IsRegularFile(FileHandle file) {
-  return ::GetFileType(AsHandle(file)) == FILE_TYPE_DISK;
-}
-
-unsigned UsableProcessors() {
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0) {
-    unsigned count = 0;
-    for (; process != 0; process &= process - 1) ++count;
-    return count;
-  }
-  return 1;
-}
-
 IoErrorKind KindOfIoError(int code) {
   return windows_rules::KindOfError(static_cast<std::uint32_t>(code));
 }

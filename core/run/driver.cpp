@@ -111,12 +111,9 @@ void RunRewrite(TagProgram& program, Run& run) {
 
   program.BeforeInput(run);
 
-  // A database on disk is read ahead and written behind, on threads of their
-  // own, while this thread converts.
   LineReader input(status);
-  input.Open(inputPath, ReadMode::kAheadWhereUseful);
+  input.Open(inputPath);
   run.StopOnIoError("Input PGN database not found");
-  if (input.ReadsAhead()) run.StartWritingBehind();
   LineWriter output(status);
   output.Create(outputPath);
   run.StopOnIoError("Cannot create new.pgn.");

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <new>
-#include <system_error>
 
 #include "core/platform/platform.h"
 
@@ -26,12 +25,6 @@ Run* theRun = nullptr;
   static bool reporting = false;
   if (reporting) platform::EndProcess(1);
   reporting = true;
-  // The report follows every write handed over before it. Out of memory,
-  // a failed earlier write is not looked for: that would need memory.
-  if (WriteBehind* queue = run.Status().Behind()) {
-    queue->Drain();
-    run.Status().WriteBehindThrough(nullptr);
-  }
 
   char head[160];
   const int headLength = std::snprintf(head, sizeof head, "Exception %.*s in module ",
@@ -77,7 +70,6 @@ LineWriter& Run::Console() {
 // they were handed to the system. When the console cannot take its last text
 // the run cannot be called a success.
 void Run::End(int exitStatus) {
-  SettleWrites();
   Console().Close();
   if (status.TakeIoError() != 0) exitStatus = 1;
   platform::EndProcess(exitStatus);
@@ -99,74 +91,11 @@ std::string IoErrorMessage(int code) {
   return "I/O error " + std::to_string(code);
 }
 
-void Run::StartWritingBehind() {
-  if (behind) return;
-  try {
-    behind = std::make_unique<WriteBehind>();
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: every write is made at once
-  }
-  status.WriteBehindThrough(behind.get());
-  checkedThrough = 0;
-}
-
-void Run::SettleWrites() {
-  WriteBehind* queue = status.Behind();
-  if (queue == nullptr) return;
-  queue->Drain();
-  if (!queue->Failed()) return;
-  const WriteBehind::Ticket failed = queue->FailedTicket();
-  const int code = queue->FailedCode();
-  // From here on every write is made at once, the stop's own among them.
-  status.WriteBehindThrough(nullptr);
-  if (failed <= checkedThrough) {
-    // A check passed before the failure was known: the run stops as that
-    // check, without the console text written after it.
-    const CheckPlace check = checkOf[failed % kCheckedWrites];
-    console.TakeBackTo(check.consoleMark);
-    (void)status.TakeIoError();
-    ActOn(check, code);
-  }
-  // No check has passed since: the next one meets it, unless an error
-  // recorded after the failed write took its place, as it would have.
-  if (status.PendingIoError() == 0 || status.RecordedAfter() < failed) {
-    status.RecordIoError(code);
-  }
-}
-
-int Run::Settle(const CheckPlace& here) {
-  const WriteBehind* queue = status.Behind();
-  if (queue != nullptr && (status.PendingIoError() != 0 || queue->Failed())) SettleWrites();
-  queue = status.Behind();
-  if (queue != nullptr && queue->Issued() != checkedThrough) {
-    const WriteBehind::Ticket issued = queue->Issued();
-    WriteBehind::Ticket from = checkedThrough + 1;
-    if (issued - checkedThrough > kCheckedWrites) from = issued - kCheckedWrites + 1;
-    for (WriteBehind::Ticket t = from; t <= issued; ++t) {
-      checkOf[t % kCheckedWrites] = {here.message, here.address, console.Accepted()};
-    }
-    checkedThrough = issued;
-  }
-  return status.TakeIoError();
-}
-
-void Run::ActOn(const CheckPlace& place, int code) {
-  if (place.address == nullptr) FatalStop(place.message);
-  const std::string message = IoErrorMessage(code);
-  ErrorReport(*this, "IoError", message, place.address);
-}
-
-void Run::StopOnIoErrorAt(std::string_view message) {
-  const int code = Settle({.message = message});
-  if (code != 0) ActOn({.message = message}, code);
-}
-
 // Not inlined, so that its return address names the check that failed.
 __attribute__((noinline)) void Run::CheckIo() {
-  if (Quiet()) return;
-  const CheckPlace here{.message = {}, .address = __builtin_return_address(0)};
-  const int code = Settle(here);
-  if (code != 0) ActOn(here, code);
+  if (status.PendingIoError() == 0) return;
+  const std::string message = IoErrorMessage(status.TakeIoError());
+  ErrorReport(*this, "IoError", message, __builtin_return_address(0));
 }
 
 void Run::ConsoleLine(std::string_view text) {
@@ -175,7 +104,6 @@ void Run::ConsoleLine(std::string_view text) {
 }
 
 void Run::FatalStop(std::string_view message) {
-  SettleWrites();
   ConsoleLine(message);
   End(1);  // the run did not complete: scripts must be able to tell
 }

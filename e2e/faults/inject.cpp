@@ -22,9 +22,6 @@
 //                        (default: every later call)
 //   VELMORA_FAULT_TEE    a file that receives a copy of every byte written
 //                        successfully to the named file (to watch a console)
-//   VELMORA_FAULT_WRITE_DELAY_US  every write call on the file waits this
-//                        many microseconds first: a slow disk, whose writes
-//                        behind fail long after they were handed over
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -55,7 +52,6 @@ struct Injector {
   long long times = -1;       // -1: fail for good
   long long chunk = 0;        // 0: calls pass whole
   const char* tee = nullptr;
-  long long writeDelay = 0;  // microseconds
   long long callsDone = 0;
   long long bytesDone = 0;
   bool watched[kMaxFd] = {};
@@ -90,7 +86,6 @@ Injector& Get() {
   state.chunk = NumberFrom("VELMORA_FAULT_CHUNK", 0);
   if (state.afterCalls < 0 && state.afterBytes < 0 && state.chunk <= 0) state.afterCalls = 0;
   state.tee = std::getenv("VELMORA_FAULT_TEE");
-  state.writeDelay = NumberFrom("VELMORA_FAULT_WRITE_DELAY_US", 0);
   if (state.file != nullptr && std::strcmp(state.file, "-") == 0) state.watched[1] = true;
   state.ready = true;
   return state;
@@ -165,7 +160,6 @@ ssize_t ReadWrite(int fd, void* readInto, const void* writeFrom, size_t count) {
   if (!Watched(fd, reading ? "read" : "write")) {
     return reading ? s.realRead(fd, readInto, count) : s.realWrite(fd, writeFrom, count);
   }
-  if (!reading && s.writeDelay > 0) ::usleep(static_cast<useconds_t>(s.writeDelay));
   if (FailNow()) return Fail();
   const size_t allowed = BytesAllowed(count);
   if (allowed == 0 && count != 0) {

@@ -2,6 +2,8 @@
 // source and composing the new value.
 #include "evfix/event_rewrite.h"
 
+#include "core/text/utf8.h"
+
 namespace velmora {
 
 namespace {
@@ -126,7 +128,11 @@ void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLo
   }
   RebuildTagLine(line, work.value);
   ReleaseIfLarge(work.value);
-  if (line.size() > kLongLineLimit) (void)problems.TooLong(line);
+  // Characters, not bytes: a UTF-8 letter of two bytes is one. A line of no
+  // more bytes than the limit needs no count.
+  if (line.size() > kLongLineLimit && CharacterCount(line) > kLongLineLimit) {
+    (void)problems.TooLong(line);
+  }
 }
 
 }  // namespace velmora

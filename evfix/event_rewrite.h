@@ -22,7 +22,8 @@ struct EventParts {
   std::string remarks;  // every remark word, joined by one space
 };
 
-// A rebuilt Event line longer than this is reported.
+// A rebuilt Event line of more characters than this is reported (a
+// well-formed UTF-8 multi-byte sequence is one character).
 inline constexpr std::size_t kLongLineLimit = 50;
 
 // The working strings of the Event rewriting, kept for the whole run and

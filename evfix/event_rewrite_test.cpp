@@ -194,5 +194,31 @@ TEST(RewriteEventLine, LongLineLimitCountsTheWholeLine) {
   EXPECT_EQ(2, run.problems.LongCount());
 }
 
+TEST(RewriteEventLine, LongLineLimitCountsCharacters) {
+  // Two-byte letters: a full name of 40 of them makes a line of 50
+  // characters and 90 bytes.
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "Ж";
+  const struct {
+    std::string fullName;
+    bool listed;
+  } cases[] = {
+      {forty, false},                            // 50 characters
+      {forty + "Ж", true},                       // 51
+      {forty + "x", true},                       // 51
+      {forty.substr(0, 78) + "\xD0\xD0", true},  // 51: bytes of no sequence, one each
+      {forty.substr(0, 78) + "\\\"", true},      // 51: an escape pair counts as written
+      {forty.substr(0, 78) + "\"", true},        // 51: a quote goes out escaped
+      {forty.substr(0, 78) + "x", false},        // 50
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fullName);
+    EventRun run{{"XY", c.fullName}};
+    const std::string line = run.Rewrite("[Event \"XY\"]");
+    EXPECT_EQ(c.listed ? "to long: " + line + "\r\n" : "", run.Problems());
+    EXPECT_EQ(c.listed ? 1 : 0, run.problems.LongCount());
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -38,6 +38,8 @@ void EvfixProgram::BeforeInput(Run& run) {
   LineReader reader(status);
   reader.Open("evfix.txt");
   run.StopOnIoError("Error reading evfix.txt. Does it exist?");
+  if (reader.BeginsWithUtf16Mark()) run.FatalStop("evfix.txt is UTF-16, save it as UTF-8");
+  run.StopOnIoError("Error reading conversion file");
 
   const ConversionLoadResult result = ReadConversionLines(reader, table);
   if (result.outcome == ConversionLoad::kBadLine) {

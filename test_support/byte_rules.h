@@ -11,8 +11,9 @@ namespace velmora {
 
 // Where a plain run may stop: the first k in [from, limit) that is a CR whose
 // next byte before `limit` is no LF; a `first` after an LF (not at `from`)
-// whose next byte is `second` or lies at `limit`; or, when lone LFs stop, an
-// LF at `from` or after a byte other than CR.
+// whose next byte is `second` or lies at `limit`; a `first` (not at `from`)
+// after a byte other than LF (a tag may follow a result there); or, when
+// lone LFs stop, an LF at `from` or after a byte other than CR.
 inline std::size_t PlainRunStopByRule(std::string_view bytes, std::size_t from, std::size_t limit,
                                       char first, char second, bool loneLfStops) {
   for (std::size_t k = from; k < limit; ++k) {
@@ -23,6 +24,8 @@ inline std::size_t PlainRunStopByRule(std::string_view bytes, std::size_t from, 
       if (loneLfStops && (k == from || bytes[k - 1] != '\r')) return k;
     } else if (c == first && k > from && bytes[k - 1] == '\n' &&
                (k + 1 == limit || bytes[k + 1] == second)) {
+      return k;
+    } else if (c == first && k > from && bytes[k - 1] != '\n') {
       return k;
     }
   }

@@ -10,7 +10,7 @@ namespace velmora {
 
 namespace {
 
-constexpr bool IsCapital(unsigned char c) {
+constexpr bool IsCapitalAToZ(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
@@ -23,8 +23,15 @@ std::size_t InitialsStart(std::string_view word) {
   const bool endsInAscii = static_cast<unsigned char>(word.back()) < 0x80;
   const std::size_t sequence = endsInAscii ? EscapePairAtEnd(word) : Utf8SequenceAtEnd(word);
   std::size_t k = word.size() - (sequence > 0 ? sequence - 1 : 0);
-  while (k > 1 && IsCapital(static_cast<unsigned char>(word[k - 2]))) --k;
-  return k;
+  // The capitals before it, of any script, each taken whole; a run of A to
+  // Z, the usual case, byte by byte.
+  for (;;) {
+    while (k > 1 && IsCapitalAToZ(word[k - 2])) --k;
+    if (k <= 1 || static_cast<unsigned char>(word[k - 2]) < 0x80) return k;
+    const std::size_t capital = CapitalAtEnd(word.substr(0, k - 1));
+    if (capital == 0) return k;
+    k -= capital;
+  }
 }
 
 namespace {

@@ -26,7 +26,8 @@ struct WhiteWork {
 // The 1-based position at which the initials part of `word` (not empty)
 // begins: its last character (the last byte, or the well-formed UTF-8
 // multi-byte sequence or the escape pair \" or \\ that ends the word) and
-// the unbroken run of capitals A-Z before it.
+// the unbroken run of capitals before it: A to Z, or well-formed UTF-8
+// sequences of Unicode category Lu or Lt, each taken whole (CapitalAtEnd).
 [[nodiscard]] std::size_t InitialsStart(std::string_view word);
 
 void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts);

@@ -30,7 +30,7 @@ TEST(InitialsStart, WholeUtf8OrEscapeLastCharacter) {
   } cases[] = {
       {"СтукановскийВ", 25},  // a 2-byte last character
       {"ChXé", 3},            // with the capital before it
-      {"СычовВП", 13},        // a Cyrillic capital is no A-Z
+      {"СычовВП", 11},        // a Cyrillic capital is one too
       {"é", 1},               // a word of one character
       {"Ab€", 3},             // 3 bytes
       {"AB€", 1},
@@ -51,6 +51,38 @@ TEST(InitialsStart, WholeUtf8OrEscapeLastCharacter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word));
     EXPECT_EQ(c.want, InitialsStart(c.word));
+  }
+}
+
+TEST(InitialsStart, CapitalsOfEveryScript) {
+  const struct {
+    std::string_view word, initials;
+  } cases[] = {
+      {"ГамзаГС", "ГС"},          // Cyrillic
+      {"ΠαπαδόπουλοςΓΔ", "ΓΔ"},   // Greek
+      {"KovácsÉÖ", "ÉÖ"},         // Latin with diacritics
+      {"Abcǆx", "x"},             // the small letter of the titlecase one
+      {"AbcǅXY", "ǅXY"},          // titlecase counts
+      {"ГамзаAБ", "AБ"},          // a run of two scripts
+      {"Gamma𝐀B", "𝐀B"},          // four bytes, Lu
+      {"ΣΩ", "ΣΩ"},               // the whole word
+      {"Gamma٣CD", "CD"},         // a digit of another script ends the run
+      {"GammaⅧB", "B"},           // a Roman numeral is no letter (Nl)
+      {"ГамзаѣГ", "Г"},           // a small letter ends the run
+      {"Gamma\xC9\xC8", "\xC8"},  // one-byte capitals are no A to Z
+      {"Gamma\xC9"
+       "D",
+       "D"},
+      {"GammaC\xC9", "C\xC9"},  // the last byte, and A to Z before it
+      {"Gamma\xD0\x93\x80"
+       "C",
+       "C"},  // a lone continuation byte ends the run
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    const std::size_t k = InitialsStart(c.word);
+    ASSERT_GE(k, 1u);
+    EXPECT_EQ(c.initials, c.word.substr(k - 1));
   }
 }
 
@@ -85,7 +117,9 @@ TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
       {", B.", ", B."},
       {"Alpha,\t B.", "Alpha,\t, B."},  // the comma is not the last byte
       {"Брон, В.А. СтукановскийВ", "Брон_Стукановский, В.А._В"},
-      {"Petrov, B. KovácsÉ SychovВП", "Petrov_Kovács_SychovВ, B._É_П"},
+      {"Petrov, B. KovácsÉ SychovВП", "Petrov_Kovács_Sychov, B._É_ВП"},
+      {"Брон, В.А. ГамзаГС", "Брон_Гамза, В.А._ГС"},
+      {"Havel, J. ČernýŠ", "Havel_Černý, J._Š"},
       // An escape pair that ends a word is its last character, and every
       // value goes out a valid PGN string.
       {"Alpha, B. \\\"Gamma\\\"", "Alpha_\\\"Gamma, B._\\\""},

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/bytes.h"
+#include "core/io/joined_files.h"
 #include "core/io/line_scan.h"
 #include "core/platform/platform.h"
 
@@ -135,6 +136,27 @@ bool LineReader::Refill() {
   return true;
 }
 
+bool LineReader::RefillKeeping(std::size_t keep) {
+  std::memmove(buffer.get(), buffer.get() + fill - keep, keep);
+  position = 0;
+  fill = keep;
+  lfAhead = kNotSearched;
+  markAhead = kNotSearched;
+  plainRunsOff = false;
+  loneLfPlainRuns = false;
+  return ReadMore(bufferSize);
+}
+
+bool LineReader::BeginsWithUtf16Mark() {
+  // As for the UTF-8 mark, the buffer has room for the bytes needed to tell.
+  while (fill - position < 2) {
+    const bool more = position == fill ? Refill() : ReadMore(bufferSize + 2 - fill);
+    if (!more) return false;
+  }
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(buffer[position + i]); };
+  return (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF);
+}
+
 bool LineReader::TakeByteOrderMark() {
   const std::string_view mark = kByteOrderMark;
   // The buffer has room for the mark past its size, so that even a reader of
@@ -169,6 +191,61 @@ std::size_t LineReader::FindLineEnd(std::size_t from) {
   return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : lfAhead;
 }
 
+// Called only for a line with a `[` inside it; kept out of ReadLine, which
+// every line that is no plain run goes through.
+__attribute__((noinline)) std::size_t LineReader::FindJoin(const std::string& line,
+                                                           std::size_t from,
+                                                           std::size_t end) const {
+  const char* const bytes = buffer.get();
+  // A `[` that begins the line follows no result.
+  std::size_t at = line.empty() ? from + 1 : from;
+  while (at < end) {
+    const void* found = std::memchr(bytes + at, '[', end - at);
+    if (found == nullptr) return kNoJoin;
+    const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    at = k + 1;
+    if (k + 1 >= fill || !IsCapitalAToZ(bytes[k + 1])) continue;
+    // The bytes before the `[`, from the line's start when it is near: from
+    // the buffer, and from what the line already holds when the buffer does
+    // not reach back far enough.
+    char context[kJoinContext];
+    std::size_t size = 0;
+    const std::size_t inBuffer = k - from;
+    const std::size_t fromLine = inBuffer >= kJoinContext ? 0 : kJoinContext - inBuffer;
+    const std::size_t taken = fromLine < line.size() ? fromLine : line.size();
+    for (std::size_t i = line.size() - taken; i < line.size(); ++i) context[size++] = line[i];
+    const std::size_t bufferFrom = inBuffer > kJoinContext ? k - kJoinContext : from;
+    for (std::size_t i = bufferFrom; i < k; ++i) context[size++] = bytes[i];
+    const bool fromLineStart = inBuffer + line.size() <= kJoinContext;
+    const std::size_t lead = JoinLeadBefore(std::string_view(context, size), fromLineStart);
+    // KeptForJoin keeps a mark and its `[` in one buffer.
+    if (lead != kNoJoin && lead <= inBuffer) return k - lead;
+  }
+  return kNoJoin;
+}
+
+std::size_t LineReader::KeptForJoin(std::size_t from) const {
+  static constexpr std::string_view kLeads[] = {"\xEF\xBB\xBF[", "\xEF\xBB\xBF", "\xEF\xBB", "\xEF",
+                                                "["};
+  const std::string_view have(buffer.get() + from, fill - from);
+  for (const std::string_view lead : kLeads) {
+    if (have.ends_with(lead)) return lead.size();
+  }
+  return 0;
+}
+
+bool LineReader::MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const {
+  const char* const bytes = buffer.get();
+  if (!MayEndResult(bytes[at - 1])) return false;
+  if (at + 1 >= fill) return true;  // the next read tells; ReadLine looks
+  if (!IsCapitalAToZ(bytes[at + 1])) return false;
+  std::size_t lineStart = at;
+  while (lineStart > lineFrom && bytes[lineStart - 1] != kLf) --lineStart;
+  const std::size_t size = at - lineStart < kJoinContext ? at - lineStart : kJoinContext;
+  return JoinLeadBefore(std::string_view(bytes + at - size, size),
+                        at - lineStart <= kJoinContext) != kNoJoin;
+}
+
 void LineReader::ReadLine(std::string& line) {
   line.clear();
   lineMayBeMarked = !firstAfterFileMark;
@@ -176,6 +253,27 @@ void LineReader::ReadLine(std::string& line) {
   for (;;) {
     if (position >= fill && !Refill()) return;
     const std::size_t end = FindLineEnd(position);
+    if (splitsJoins) {
+      // Only a `[` inside the line may begin a joined tag: one search of
+      // the line tells whether to look closer.
+      const std::size_t inside = line.empty() ? position + 1 : position;
+      if (inside < end && std::memchr(buffer.get() + inside, '[', end - inside) != nullptr) {
+        const std::size_t join = FindJoin(line, position, end);
+        if (join != kNoJoin) {
+          line.append(buffer.get() + position, join - position);
+          position = join;  // no line end to consume: the tag begins the next line
+          return;
+        }
+      }
+      // The bytes at the buffer's end that may begin a joined tag go to the
+      // next read, which tells; a mark and its `[` so never lie in two reads.
+      const std::size_t keep = end == fill && !ended ? KeptForJoin(position) : 0;
+      if (keep > 0) {
+        line.append(buffer.get() + position, fill - keep - position);
+        (void)RefillKeeping(keep);
+        continue;
+      }
+    }
     line.append(buffer.get() + position, end - position);
     if (end == fill) {
       position = fill;
@@ -199,6 +297,13 @@ std::size_t LineReader::NextMarkedLine(std::size_t from) const {
     const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(e) - bytes);
     // At the buffer's start the byte before is gone: take it for a line start.
     if (k == 0 || IsLineEnd(bytes[k - 1])) return k;
+    // A mark and a `[` inside a line may follow a result (files joined);
+    // ReadLine tells. Also where the buffer ends before that can be told.
+    if (splitsJoins) {
+      const std::string_view lead = "\xEF\xBB\xBF[";
+      const std::string_view have(bytes + k, fill - k < lead.size() ? fill - k : lead.size());
+      if (lead.starts_with(have)) return k;
+    }
     at = k + 1;
   }
   return fill;
@@ -240,7 +345,11 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
       stop = k;
       break;
     }
-    if (MayBeginWith(k, prefix)) {
+    if (bytes[k - 1] == kLf && MayBeginWith(k, prefix)) {
+      stop = k;
+      break;
+    }
+    if (splitsJoins && MayBeJoinedTag(start, k)) {
       stop = k;
       break;
     }

@@ -1,8 +1,10 @@
 // line_reader.h: line text files read over raw system files. CR LF, a lone
 // CR and a lone LF each end a line, and so does a run of Ctrl-Z bytes between
 // two bytes of text (where two DOS files were joined); other Ctrl-Z bytes are
-// left out, and the physical end ends the file. Failures are recorded in the
-// run's IoStatus; nothing is thrown.
+// left out, and the physical end ends the file. A database reader also ends a
+// line after a result that a tag follows at once (files joined without a
+// line end, SplitJoinedFiles). Failures are recorded in the run's IoStatus;
+// nothing is thrown.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,12 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   void Open(const std::string& path);
+  // From now on a game's result that a tag follows at once ends the line
+  // (JoinLeadBefore): for the database, not for evfix.txt.
+  void SplitJoinedFiles() { splitsJoins = true; }
+  // Right after Open: whether the file begins with a UTF-16 byte order mark
+  // (FF FE or FE FF). Reads what it needs to tell, consuming nothing.
+  [[nodiscard]] bool BeginsWithUtf16Mark();
   // Right after Open: takes a UTF-8 byte order mark off the file's start and
   // tells whether there was one. Reads what it needs to tell, never more
   // than three bytes past the buffer's size.
@@ -49,6 +57,8 @@ class LineReader {
   [[nodiscard]] bool AtEnd();
   // Every byte up to the next CR, LF or physical end, Ctrl-Z bytes left out;
   // consumes the line end (a CR with an LF right after it counts as one).
+  // With SplitJoinedFiles, the line may also end right after a result that
+  // a tag follows; the tag begins the next line.
   void ReadLine(std::string& line);
   // Right after ReadLine: takes a UTF-8 byte order mark off the start of the
   // line it gave (files saved by Windows editors and joined) and tells
@@ -63,7 +73,9 @@ class LineReader {
     return true;
   }
   // The whole lines from the read buffer up to the first line that begins
-  // with `prefix`, ends in a bare CR, or does not lie wholly in the buffer;
+  // with `prefix`, ends in a bare CR, holds a tag joined to a result (found
+  // at the prefix's first byte inside a line: a tag prefix begins with `[`,
+  // as every PGN tag does), or does not lie wholly in the buffer;
   // while the buffer's runs are plain copies, also up to the first line that
   // ends in a lone LF, from which on they take such lines (hasLoneLf).
   // Written out with every lone LF made CR LF, the run takes at most `room`
@@ -92,7 +104,8 @@ class LineReader {
   // other run goes. Gives the new fill.
   [[nodiscard]] std::size_t TakeOutCtrlZ(std::size_t at, std::size_t size);
   // The start of the first line from `from` on that begins with a byte order
-  // mark's first byte, or `fill`: plain runs stop before it, so that the
+  // mark's first byte, or a place where a mark and a `[` follow a result
+  // (files joined), or `fill`: plain runs stop before its line, so that the
   // driver judges the line after its mark.
   [[nodiscard]] std::size_t NextMarkedLine(std::size_t from) const;
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
@@ -102,6 +115,22 @@ class LineReader {
   // The first CR or LF from `from` on: its position, or `fill` when the
   // buffer holds none.
   [[nodiscard]] std::size_t FindLineEnd(std::size_t from);
+
+  // Where the line that `line` begins and that goes on at `from` ends
+  // before `end` because a tag follows a result (the position of the tag or
+  // of the mark before it), or kNoJoin. A `[` whose next byte lies past the
+  // buffer is left to KeptForJoin.
+  [[nodiscard]] std::size_t FindJoin(const std::string& line, std::size_t from,
+                                     std::size_t end) const;
+  // Whether a plain run must stop at the `[` at `at`, in the line that
+  // begins at `lineFrom` or earlier: it may begin a tag joined to a result.
+  [[nodiscard]] bool MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const;
+  // How many of the last bytes of the buffer, from `from` on, may begin a
+  // tag joined to a result (`[`, a mark or part of one, a mark and `[`):
+  // ReadLine keeps them for the next read to tell.
+  [[nodiscard]] std::size_t KeptForJoin(std::size_t from) const;
+  // Moves the last `keep` bytes to the buffer's start and reads behind them.
+  bool RefillKeeping(std::size_t keep);
 
   // What this reader has kept of the line it is in, up to four bytes: enough
   // to tell whether a Ctrl-Z run there has text before it.
@@ -114,9 +143,9 @@ class LineReader {
     // Whether the line holds a byte other than a byte order mark at its start.
     [[nodiscard]] bool HasText() const;
   };
-  // Past bufferSize: room for the byte order mark's test and for the line
-  // end of a Ctrl-Z run met at a read's end.
-  static constexpr std::size_t kBufferSpare = kByteOrderMark.size() + 1;
+  // Past bufferSize: room for the byte order mark's test, for the line end
+  // of a Ctrl-Z run met at a read's end, and for the bytes kept for a join.
+  static constexpr std::size_t kBufferSpare = kByteOrderMark.size() + 1 + 4;
 
   IoStatus& status;
   std::size_t bufferSize;
@@ -135,7 +164,8 @@ class LineReader {
   bool firstAfterFileMark = false;
   // The line ReadLine gave last may begin with a mark of its own.
   bool lineMayBeMarked = false;
-  bool ended = false;  // the physical end or a failed read was met
+  bool ended = false;        // the physical end or a failed read was met
+  bool splitsJoins = false;  // SplitJoinedFiles
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost
   // more than it saves. No more runs until the next refill.

@@ -28,9 +28,11 @@ IoStatus status;
 constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, kReadBufferSize};
 
 std::vector<std::string> ReadAllLines(const std::string& path,
-                                      std::size_t bufferSize = kReadBufferSize) {
+                                      std::size_t bufferSize = kReadBufferSize,
+                                      bool splitJoins = false) {
   LineReader reader(status, bufferSize);
   reader.Open(path);
+  if (splitJoins) reader.SplitJoinedFiles();
   EXPECT_EQ(0, status.TakeIoError());
   std::vector<std::string> lines;
   std::string line;
@@ -253,6 +255,92 @@ TEST(LineReader, LineMarksAreTakenOncePerLine) {
   }
 }
 
+TEST(LineReader, JoinedFilesSplitAfterTheResult) {
+  using Lines = std::vector<std::string>;
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string in;
+    Lines want;
+  } cases[] = {
+      {"1. e4 *[Event \"x\"]\r\n", {"1. e4 *", "[Event \"x\"]"}},
+      {"Rh7# 1-0[White \"y\"]", {"Rh7# 1-0", "[White \"y\"]"}},
+      {"a 0-1[B", {"a 0-1", "[B"}},
+      {"a\t1/2-1/2[E", {"a\t1/2-1/2", "[E"}},
+      {"*[A", {"*", "[A"}},                // at the line's start
+      {mark + "*[A", {mark + "*", "[A"}},  // after the line's own mark
+      {"x\r\n" + mark + "1-0[A", {"x", mark + "1-0", "[A"}},
+      {"a *" + mark + "[Event", {"a *", mark + "[Event"}},  // the mark goes with the tag
+      {"a * *[A *[B", {"a * *", "[A *", "[B"}},             // every place counts
+      {"a *[A 1-0[B\r\nc", {"a *", "[A 1-0", "[B", "c"}},
+      // Nothing else splits.
+      {"a * [Event", {"a * [Event"}},
+      {"a 21-0[Event", {"a 21-0[Event"}},
+      {"a *[event", {"a *[event"}},
+      {"a 1-0[%clk 0:01]", {"a 1-0[%clk 0:01]"}},
+      {"a 1-0[", {"a 1-0["}},
+      {"a 1-0[\r\nB", {"a 1-0[", "B"}},
+      {"a 2-0[A", {"a 2-0[A"}},
+      {"a x*[A", {"a x*[A"}},
+      {"a *" + mark + mark + "[A", {"a *" + mark + mark + "[A"}},
+      {"a *" + mark + " [A", {"a *" + mark + " [A"}},
+      {"a *" + mark, {"a *" + mark}},
+      {"a 1-\x1a"
+       "0[A",
+       {"a 1-", "0[A"}},  // a Ctrl-Z run ends the line first
+      {"a *\x1a[A", {"a *", "[A"}},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
+      EXPECT_EQ(c.want, ReadAllLines(in, bufferSize, true));
+      // evfix.txt is read without the split.
+      if (c.want.size() > 1 && c.in.find_first_of("\r\n\x1a") == std::string::npos) {
+        EXPECT_EQ(Lines{c.in}, ReadAllLines(in, bufferSize));
+      }
+    }
+  }
+}
+
+TEST(LineReader, Utf16MarksAreToldWithoutConsumingAByte) {
+  const struct {
+    std::string in;
+    bool utf16;
+  } cases[] = {
+      {std::string("\xFF\xFE[\0E\0", 6), true},
+      {std::string("\xFE\xFF\0[\0E", 6), true},
+      {"\xFF\xFE", true},
+      {"\xFF", false},
+      {"\xFE", false},
+      {"\xFF\xFF", false},
+      {"\xEF\xBB\xBF", false},
+      {"", false},
+      {"a\xFF\xFE", false},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(c.in) << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
+      LineReader reader(status, bufferSize);
+      reader.Open(in);
+      EXPECT_EQ(c.utf16, reader.BeginsWithUtf16Mark());
+      // Every byte is still there to be read.
+      std::string all, line;
+      while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        all += line;
+      }
+      EXPECT_EQ(c.in, all);
+      reader.Close();
+      EXPECT_EQ(0, status.TakeIoError());
+    }
+  }
+}
+
 TEST(LineReader, CrLfFileIsReproducedByteForByte) {
   const TempDir dir;
   std::string bytes;
@@ -282,6 +370,7 @@ std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::
                          std::size_t writeSize, int& runs) {
   LineReader reader(status, readSize);
   reader.Open(path);
+  reader.SplitJoinedFiles();
   EXPECT_EQ(0, status.TakeIoError());
   const std::string out = path + ".out";
   LineWriter writer(status, writeSize);
@@ -325,7 +414,11 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
                                 "\n[Event \"",
                                 "\x1a",
                                 "\xEF\xBB\xBF",
-                                "\r\n\xEF\xBB\xBF[Event "};
+                                "\r\n\xEF\xBB\xBF[Event ",
+                                " 1-0",
+                                "*",
+                                "1/2-1/2",
+                                "\xEF\xBB\xBF[W"};
   while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
   const struct {
     std::string name, bytes;
@@ -366,6 +459,12 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
        "a\r\n\xEF\xBB\xBF[Event x\r\nb\r\n\xEF\xBB\xBF"
        "c\r\nd\xEF\r\n",
        true},
+      {"files joined after results",
+       studies.substr(0, 120) +
+           "1-0[Event \"j\"]\r\nx 0-1[Site \"?\"]\r\n1. e4 *\xEF\xBB\xBF[Event "
+           "\"k\"]\r\n21-0[Event x\r\n* [Event\r\n*[event\r\n1-0[%clk\r\n1/2-1/2[B" +
+           studies.substr(120, 300),
+       true},
       {"random soup", soup, true},
       {"random soup, LF first", "\n" + soup, true},
   };
@@ -379,7 +478,7 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
       SCOPED_TRACE(testing::Message() << c.name << " read " << readSize << " write " << writeSize);
       WriteBytes(in, c.bytes);
       const std::string lineByLine =
-          RewriteLines(ReadAllLines(in, readSize), (dir.path() / "lines").string());
+          RewriteLines(ReadAllLines(in, readSize, true), (dir.path() / "lines").string());
       int runs = 0;
       EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", readSize, writeSize, runs));
       if (writeSize >= 16 && c.hasRuns) {

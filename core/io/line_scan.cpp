@@ -22,13 +22,26 @@ namespace velmora {
 
 namespace {
 
+// A `first` inside a line: where a tag may follow a result in files joined
+// without a line end (joined_files.h).
+inline bool InsideLine(const char* bytes, std::size_t k, char first) {
+  return bytes[k] == first && bytes[k - 1] != kLf;
+}
+
 // Whether position k is a candidate, looked at byte by byte.
 bool IsPlainRunStop(const char* bytes, std::size_t k, std::size_t from, std::size_t limit,
                     char first, char second, bool loneLfStops) {
   if (bytes[k] == kCr) return k + 1 < limit && bytes[k + 1] != kLf;
   if (bytes[k] == kLf) return loneLfStops && (k == from || bytes[k - 1] != kCr);
-  return k > from && bytes[k] == first && bytes[k - 1] == kLf &&
-         (k + 1 >= limit || bytes[k + 1] == second);
+  if (k == from) return false;
+  return bytes[k] == first && (bytes[k - 1] != kLf || k + 1 >= limit || bytes[k + 1] == second);
+}
+
+// The first `first` in (from, to), or `to`: `from` is a line's start.
+std::size_t NextInsideLine(const char* bytes, std::size_t from, std::size_t to, char first) {
+  if (to <= from + 1) return to;
+  const void* found = std::memchr(bytes + from + 1, first, to - from - 1);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes) : to;
 }
 
 // The portable search: from one LF to the next. Every LF ends a line; a CR
@@ -41,10 +54,15 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
     const std::size_t lineEnd =
         lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : limit;
     const void* cr = std::memchr(bytes + k, kCr, lineEnd - k);
+    std::size_t bareCr = lineEnd;
     if (cr != nullptr) {
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-      if (at + 1 < lineEnd || (lf == nullptr && at + 1 < limit)) return at;
+      if (at + 1 < lineEnd || (lf == nullptr && at + 1 < limit)) bareCr = at;
     }
+    // A `first` inside the line before the bare CR comes first.
+    const std::size_t joined = NextInsideLine(bytes, k, bareCr, first);
+    if (joined < bareCr) return joined;
+    if (bareCr < lineEnd) return bareCr;
     if (lf == nullptr) return limit;
     if (loneLfStops && (lineEnd == from || bytes[lineEnd - 1] != kCr)) return lineEnd;
     k = lineEnd + 1;
@@ -58,9 +76,12 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
 // byte before is no CR both break a CR LF pair; (byte k is a CR) XOR (byte k+1
 // is an LF) finds either in one step: a bare CR at k, or a lone LF at k + 1.
 // Without lone LF stops a bare CR alone is wanted: CR and not LF after it.
-// Gives the stop that the lowest set bit `k` of a block's mask stands for.
-inline std::size_t StopOfBit(const char* bytes, std::size_t k, bool loneLfStops) {
-  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr ? k + 1 : k;
+// Gives the stop that the lowest set bit `k` of a block's mask stands for: a
+// `first` inside a line at k comes before a lone LF at k + 1.
+inline std::size_t StopOfBit(const char* bytes, std::size_t k, char first, bool loneLfStops) {
+  return loneLfStops && bytes[k + 1] == kLf && bytes[k] != kCr && !InsideLine(bytes, k, first)
+             ? k + 1
+             : k;
 }
 
 // The first candidates of a search, byte by byte: `from` itself, whose byte
@@ -97,7 +118,8 @@ __attribute__((always_inline)) inline std::size_t NextRunStopInBlocks(const char
   for (; k + kWidth + 1 <= limit; k += kWidth) {
     const unsigned mask = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
     if (mask != 0) {
-      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), kLoneLfStops);
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), first,
+                       kLoneLfStops);
     }
   }
   for (; k < limit; ++k) {
@@ -178,11 +200,13 @@ struct Sse2 {
     const __m128i nextIsLf = _mm_cmpeq_epi8(next, _mm_set1_epi8(kLf));
     const __m128i brokenPair =
         kLoneLfStops ? _mm_xor_si128(isCr, nextIsLf) : _mm_andnot_si128(nextIsLf, isCr);
-    const __m128i lineStart =
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
-                                    _mm_cmpeq_epi8(next, _mm_set1_epi8(second))),
-                      _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, lineStart)));
+    // A `first` after an LF and before `second`, or after any other byte.
+    const __m128i beforeIsLf = _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf));
+    const __m128i firstStop =
+        _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
+                      _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(second)),
+                                   _mm_xor_si128(beforeIsLf, _mm_set1_epi8(-1))));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, firstStop)));
   }
   // Copies 16 bytes; gives the positions of their LFs as bits.
   static std::uint64_t CopyBlock(const char* source, char* target) {
@@ -220,11 +244,12 @@ struct Avx2 {
     const __m256i nextIsLf = _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLf));
     const __m256i brokenPair =
         kLoneLfStops ? _mm256_xor_si256(isCr, nextIsLf) : _mm256_andnot_si256(nextIsLf, isCr);
-    const __m256i lineStart =
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
-                                          _mm256_cmpeq_epi8(next, _mm256_set1_epi8(second))),
-                         _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)));
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, lineStart)));
+    const __m256i beforeIsLf = _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf));
+    const __m256i firstStop =
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
+                         _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8(second)),
+                                         _mm256_xor_si256(beforeIsLf, _mm256_set1_epi8(-1))));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, firstStop)));
   }
   __attribute__((target("avx2"))) static std::uint64_t CopyBlock(const char* source, char* target) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));

@@ -19,11 +19,13 @@ namespace velmora {
 // plain lines: a CR whose next byte (before `limit`) is no LF, a byte equal
 // to `first` right after an LF and followed by `second` (a line that may
 // begin with the tag prefix), or, with `loneLfStops`, an LF whose byte before
-// is no CR. Gives `limit` when there is none. A CR at limit - 1 is no
-// candidate, and neither is a `first` at `from`; the byte before `from` is
-// taken to be no CR, so an LF at `from` is a lone one. Candidates of the
-// second kind may be false (the rest of the prefix may differ); the caller
-// checks.
+// is no CR; also a `first` after any byte other than LF (inside a line, where
+// a tag may follow a game's result in files joined without a line end).
+// Gives `limit` when there is none. A CR at limit - 1 is no candidate, and
+// neither is a `first` at `from`; the byte before `from` is taken to be no CR,
+// so an LF at `from` is a lone one. Candidates of the second and the last
+// kind may be false (the rest of the prefix may differ, no result may stand
+// before it); the caller checks.
 using PlainRunStopFunction = std::size_t (*)(const char* bytes, std::size_t from, std::size_t limit,
                                              char first, char second, bool loneLfStops);
 [[nodiscard]] std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t limit,

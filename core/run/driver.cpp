@@ -114,6 +114,13 @@ void RunRewrite(TagProgram& program, Run& run) {
   LineReader input(status);
   input.Open(inputPath);
   run.StopOnIoError("Input PGN database not found");
+  // A UTF-16 database would be read as bytes and written back corrupted:
+  // refused before new.pgn of an earlier run is replaced.
+  if (input.BeginsWithUtf16Mark()) run.FatalStop("Input PGN database is UTF-16, save it as UTF-8");
+  // A first read that fails ends the run as the end-of-input test would
+  // have met it, but before new.pgn is created.
+  run.CheckIo();
+  input.SplitJoinedFiles();
   LineWriter output(status);
   output.Create(outputPath);
   run.StopOnIoError("Cannot create new.pgn.");

@@ -24,7 +24,9 @@ class TagProgram {
   virtual ~TagProgram() = default;
 
   [[nodiscard]] virtual const ProgramText& Text() const = 0;
-  // A line is rewritten when it begins with this, byte for byte.
+  // A line is rewritten when it begins with this, byte for byte. It begins
+  // with `[`, as every PGN tag does (the plain-run search finds tags joined
+  // to a result by it).
   [[nodiscard]] virtual std::string_view TagPrefix() const = 0;
 
   // After the paths are derived, before the input is opened (evfix loads

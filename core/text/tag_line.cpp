@@ -26,7 +26,10 @@ void SplitTagLine(std::string& line, WordCursor& cursor) {
   cursor.text.swap(line);
   cursor.text.resize(valueStart + valueLength);
   cursor.start = valueStart;
-  line.assign(cursor.text, 0, headLength);
+  // The head is a few bytes; an append into the line's own room copies
+  // them without the general replace.
+  line.clear();
+  line.append(cursor.text.data(), headLength);
 }
 
 bool NextWord(WordCursor& cursor, std::string_view& word) {

@@ -49,6 +49,44 @@ TEST(CutBeforeSplitSequence, LeavesASplitSequenceOutWhole) {
   }
 }
 
+TEST(CharacterCount, AWellFormedSequenceIsOneCharacter) {
+  const struct {
+    std::string_view text;
+    std::size_t want;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"Жук", 3},
+      {"a€😀", 3},
+      {"\xC9t\xE9", 3},         // one-byte code page: a byte each
+      {"\xE2\x82", 2},          // a sequence cut short: its bytes
+      {"\xC0\x80", 2},          // overlong
+      {"\xED\xA0\x80", 3},      // a surrogate
+      {"\xF4\x90\x80\x80", 4},  // above U+10FFFF
+      {"\x80\x80Ж", 3},         // lone continuation bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(c.want, CharacterCount(c.text));
+  }
+}
+
+TEST(CapitalAtEnd, CapitalsOfEveryScriptWhole) {
+  const struct {
+    std::string_view text;
+    std::size_t want;
+  } cases[] = {
+      {"", 0},   {"aB", 1}, {"ab", 0},    {"aЖ", 2}, {"aж", 0}, {"aΩ", 2}, {"aǅ", 2},  // titlecase
+      {"aℌ", 3},                           // a letterlike symbol, category Lu
+      {"a𝐀", 4}, {"a٣", 0}, {"a\xC9", 0},  // a Latin-1 É is a byte, no capital
+      {"aẞ", 3},                           // capital sharp s, Lu
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(c.want, CapitalAtEnd(c.text));
+  }
+}
+
 }  // namespace
 
 }  // namespace velmora

@@ -19,13 +19,14 @@ void AddReading(const Group& add) {
   // of new.pgn (full during line LineFillingBlocks(1)) has been handed over.
   const Database big = WhiteLines(9100);
   const long long bigCut = 9000 * static_cast<long long>(kWhiteIn.size()) + 10;
-  add({.name = "first_read_fails_met_by_the_end_of_input_test",
+  // The first read tells whether the database is UTF-16, before new.pgn is
+  // created: a failure there leaves an earlier new.pgn as it was.
+  add({.name = "first_read_fails_before_new_pgn_is_created",
        .program = wh,
        .files = {{"in.pgn", small.input}, {"new.pgn", kEarlierNew}},
        .fault = On("in.pgn", "read"),
        .status = 1,
        .console = IoReport(wh, "I/O error 5."),
-       .after = {{"new.pgn", ""}},
        .linuxOnly = kByFaultLibrary});
   add({.name = "first_read_is_refused",
        .program = wh,
@@ -33,7 +34,7 @@ void AddReading(const Group& add) {
        .fault = On("in.pgn", "read", EACCES),
        .status = 1,
        .console = IoReport(wh, "File access denied."),
-       .after = {{"new.pgn", ""}},
+       .after = {{"new.pgn", kAbsent}},
        .linuxOnly = kByFaultLibrary});
   add({.name = "read_fails_inside_the_third_line",
        .program = wh,

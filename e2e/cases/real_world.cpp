@@ -84,7 +84,7 @@ void AddRealWorld(const Group& add) {
        .console = ConvertedLine(2),
        .after = {{"new.pgn",
                   "[White \"Брон_Стукановский, В.А._В\"]\r\n"
-                  "[White \"Petrov_Kovács_СычовВ, B._É_П\"]\r\n"}}});
+                  "[White \"Petrov_Kovács_Сычов, B._É_ВП\"]\r\n"}}});
   const std::string longName = std::string(149, 'n');
   add({.name = "evfix_utf8_full_name_cut_before_a_split_character",
        .program = ev,

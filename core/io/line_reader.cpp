@@ -99,8 +99,6 @@ void LineReader::Open(const std::string& path) {
   loneLfPlainRuns = false;
   ctrlZAhead = false;
   firstBytesOfLine = {};
-  firstAfterFileMark = false;
-  lineMayBeMarked = false;
 }
 
 bool LineReader::ReadMore(std::size_t room) {
@@ -169,7 +167,6 @@ bool LineReader::TakeByteOrderMark() {
   }
   if (std::string_view(buffer.get() + position, mark.size()) != mark) return false;
   position += mark.size();
-  firstAfterFileMark = true;
   return true;
 }
 
@@ -248,8 +245,6 @@ bool LineReader::MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const {
 
 void LineReader::ReadLine(std::string& line) {
   line.clear();
-  lineMayBeMarked = !firstAfterFileMark;
-  firstAfterFileMark = false;
   for (;;) {
     if (position >= fill && !Refill()) return;
     const std::size_t end = FindLineEnd(position);
@@ -295,8 +290,9 @@ std::size_t LineReader::NextMarkedLine(std::size_t from) const {
     const void* e = std::memchr(bytes + at, kByteOrderMark[0], fill - at);
     if (e == nullptr) break;
     const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(e) - bytes);
-    // At the buffer's start the byte before is gone: take it for a line start.
-    if (k == 0 || IsLineEnd(bytes[k - 1])) return k;
+    // `from` begins a line (the file's first one after the file's own mark,
+    // too, or one that begins where a joined tag does).
+    if (k == from || IsLineEnd(bytes[k - 1])) return k;
     // A mark and a `[` inside a line may follow a result (files joined);
     // ReadLine tells. Also where the buffer ends before that can be told.
     if (splitsJoins) {
@@ -359,7 +355,6 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   std::size_t end = stop;
   while (end > start && bytes[end - 1] != kLf) --end;
   if (end == start && stop < limit && bytes[stop] == kCr) plainRunsOff = true;
-  if (end > start) firstAfterFileMark = false;
   position = end;
   return {std::string_view(bytes + start, end - start), addsCr};
 }

@@ -62,11 +62,11 @@ class LineReader {
   void ReadLine(std::string& line);
   // Right after ReadLine: takes a UTF-8 byte order mark off the start of the
   // line it gave (files saved by Windows editors and joined) and tells
-  // whether there was one. A second mark right after the file's own
-  // (TakeByteOrderMark) is text and stays.
+  // whether there was one; one mark only. A second mark right after the
+  // file's own (TakeByteOrderMark: an empty file saved so, joined in front)
+  // is the first line's.
   [[nodiscard]] bool TakeLineMark(std::string& line) {
-    if (!lineMayBeMarked || line.empty() || line[0] != kByteOrderMark[0] ||
-        !line.starts_with(kByteOrderMark)) {
+    if (line.empty() || line[0] != kByteOrderMark[0] || !line.starts_with(kByteOrderMark)) {
       return false;
     }
     line.erase(0, kByteOrderMark.size());
@@ -103,10 +103,10 @@ class LineReader {
   // to `fill`: a run with a byte of text on each side becomes an LF, every
   // other run goes. Gives the new fill.
   [[nodiscard]] std::size_t TakeOutCtrlZ(std::size_t at, std::size_t size);
-  // The start of the first line from `from` on that begins with a byte order
-  // mark's first byte, or a place where a mark and a `[` follow a result
-  // (files joined), or `fill`: plain runs stop before its line, so that the
-  // driver judges the line after its mark.
+  // The start of the first line from `from` (a line's start) on that begins
+  // with a byte order mark's first byte, or a place where a mark and a `[`
+  // follow a result (files joined), or `fill`: plain runs stop before its
+  // line, so that the driver judges the line after its mark.
   [[nodiscard]] std::size_t NextMarkedLine(std::size_t from) const;
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
   // true when the buffer ends before that can be told.
@@ -160,10 +160,6 @@ class LineReader {
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;
-  // The next line is the first of a file whose own mark was taken.
-  bool firstAfterFileMark = false;
-  // The line ReadLine gave last may begin with a mark of its own.
-  bool lineMayBeMarked = false;
   bool ended = false;        // the physical end or a failed read was met
   bool splitsJoins = false;  // SplitJoinedFiles
   // A line with a bare CR end was met at the start of a run: the file's lines

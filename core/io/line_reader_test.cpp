@@ -228,8 +228,11 @@ TEST(LineReader, LineMarksAreTakenOncePerLine) {
   } cases[] = {
       {"a\r\n" + mark + "b\r\n" + mark + mark + "c", {"a", "+b", "+" + mark + "c"}},
       // The file's own mark is taken by TakeByteOrderMark; a second one right
-      // after it is text.
-      {mark + mark + "a\r\n" + mark + "b", {mark + "a", "+b"}},
+      // after it is the first line's (an empty file saved with a mark, joined
+      // in front), and a third is text.
+      {mark + mark + "a\r\n" + mark + "b", {"+a", "+b"}},
+      {mark + mark + mark + "a", {"+" + mark + "a"}},
+      {mark + mark, {"+"}},
       {mark + "a\r\n" + mark, {"a", "+"}},
   };
   const TempDir dir;

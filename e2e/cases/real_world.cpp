@@ -1,5 +1,6 @@
 // real_world.cpp: files as users have them: LF and CR line ends, pasted and joined
 // games, byte order marks, quotes, UTF-8 names.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ void AddRealWorld(const Group& add) {
                  {"evfix.txt", bom + "XY Example Chess Review\r\n" + bom + "AB Nothing\r\n"}},
        .console = TableLine(2) + EvfixSummary(6, 0, 0),
        .after = {{"new.pgn", bom + evfixOut + bom + evfixOut}, {"troubles.txt", ""}}});
+  // An empty file saved with a mark, joined in front of another saved file:
+  // the second mark is the first line's, in front of it in new.pgn, and
+  // left out in evfix.txt; also where the first read ends between the two.
+  for (const long long chunk : {0, 4, 5}) {
+    static const std::string_view names[][2] = {
+        {"whfix_an_empty_marked_file_joined_in_front",
+         "evfix_an_empty_marked_file_joined_in_front"},
+        {"whfix_an_empty_marked_file_joined_in_front_read_in_fours",
+         "evfix_an_empty_marked_file_joined_in_front_read_in_fours"},
+        {"whfix_an_empty_marked_file_joined_in_front_read_in_fives",
+         "evfix_an_empty_marked_file_joined_in_front_read_in_fives"}};
+    const std::size_t row = chunk == 0 ? 0 : chunk == 4 ? 1 : 2;
+    const std::optional<Fault> inFault =
+        chunk == 0 ? std::nullopt : std::optional<Fault>(Chunks("in.pgn", "read", chunk));
+    const std::optional<Fault> tableFault =
+        chunk == 0 ? std::nullopt : std::optional<Fault>(Chunks("evfix.txt", "read", chunk));
+    const std::string_view linuxOnly = chunk == 0 ? std::string_view() : kByFaultLibrary;
+    add({.name = names[row][0],
+         .program = wh,
+         .files = {{"in.pgn", bom + bom + kWhiteIn}},
+         .fault = inFault,
+         .console = ConvertedLine(1),
+         .after = {{"new.pgn", bom + bom + kWhiteOut}},
+         .linuxOnly = linuxOnly});
+    add({.name = names[row][1],
+         .program = ev,
+         .files = {{"in.pgn", "[Event \"ABC\"]\r\n"}, {"evfix.txt", bom + bom + "ABC Alpha\r\n"}},
+         .fault = tableFault,
+         .console = TableLine(1) + EvfixSummary(1, 0, 0),
+         .after = {{"new.pgn", "[Event \"Alpha\"]\r\n"}, {"troubles.txt", ""}},
+         .linuxOnly = linuxOnly});
+  }
   // DOS files joined byte for byte where the first has no line end before
   // its Ctrl-Z: the Ctrl-Z ends the last line, and the next file's first
   // study is converted, counted and listed.

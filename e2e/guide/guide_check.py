@@ -21,14 +21,20 @@ unchanged and counts those that do, and checks every example the guide
 gives, for Linux and for Windows: each before and after pair of tag lines
 (of every program's tag in README.md, of its own program's in a manual
 page), each row of the value table of a manual page, each troubles.txt line
-and each console count.
+and each console count. A line where files joined without a line end meet,
+a game's result right before a tag (`1.Rh7# *[Event "..."]`), is checked by
+joining the example's two parts there, with cat and as DOS copy does, and
+running every program on the result. The example saved as UTF-16 and
+evfix.txt saved so are run too, and the messages they stop with must stand
+in the README's table of messages and in the manual pages.
 
 snippet: takes the script snippet out of the Linux README, checks that the
 Linux manual pages of the programs it runs hold the same text (and that no
 other page holds another version of it), and runs it as a shell script on
-the example database named db.pgn, on a complete run and on runs that stop,
-checking that it moves new.pgn only after a complete run. Checks too that
-the Windows README and manual pages hold the same batch file.
+the example database named db.pgn, on a complete run and on runs that stop
+(the UTF-16 ones among them), checking that it moves new.pgn only after a
+complete run. Checks too that the Windows README and manual pages hold the
+same batch file.
 
 windows: the unpacked Windows zip, with its programs run under Wine (in the
 WINEPREFIX of the environment). Checks that no text of the zip names a Linux
@@ -91,12 +97,24 @@ TROUBLE = re.compile(r"^(unknown|to long): \S")
 CONSOLE_COUNT = re.compile(
     r"^(Database converted \d+ studies\.|The conversion file evfix\.txt read, \d+ lines\."
     r"|Not converted sources: \d+|Long sources: \d+)$")
-# Escapes that the example lines of the manual pages use; any other backslash
-# in such a line fails the check rather than being misread. They are read in
-# one pass from the left, as roff does: `\e\(dq` is a backslash and a quote.
+# Escapes that the example lines of the manual pages use, and \[uXXXX] for any
+# other character; any other backslash in such a line fails the check rather
+# than being misread. They are read in one pass from the left, as roff does:
+# `\e\(dq` is a backslash and a quote.
 ROFF_ESCAPES = {"\\-": "-", "\\(dq": '"', "\\(aq": "'", "\\&": "", "\\ ": " ",
                 "\\[:o]": "\u00f6", "\\e": "\\"}
-ROFF_ESCAPE = re.compile("|".join(re.escape(escape) for escape in ROFF_ESCAPES))
+ROFF_ESCAPE = re.compile("|".join(re.escape(escape) for escape in ROFF_ESCAPES)
+                         + r"|\\\[u([0-9A-F]{4,6})\]")
+# A game's result right before a tag: where two files joined without a line
+# end meet. The result stands at the text's start or after a blank.
+RESULT_BEFORE = re.compile(r"(?:^|(?<=[\s`]))(1-0|0-1|1/2-1/2|\*)$")
+# The stops of a database and of a conversion file saved as UTF-16, and the
+# program that reads the conversion file.
+UTF16_DATABASE = "Input PGN database is UTF-16, save it as UTF-8"
+UTF16_CONVERSION_FILE = "evfix.txt is UTF-16, save it as UTF-8"
+CONVERSION_PROGRAM = "evfix"
+# A row of the README's table of messages: the console, its meaning, the status.
+MESSAGE_ROW = re.compile(r"^\| `([^`]+)` \|.*\| (\d+) \|$")
 # The snippet's first line; it runs on the database db.pgn and keeps the
 # results as KEPT. The Windows batch file begins with WINDOWS_SNIPPET_START.
 SNIPPET_START = "evfix db.pgn "
@@ -156,8 +174,17 @@ def run(program, argument, cwd):
     return done.returncode, done.stdout.decode("latin-1")
 
 
+def utf16(data, big_endian=False):
+    """A UTF-8 file as Notepad saves it with "Unicode": UTF-16, byte order
+    mark first."""
+    text = data.decode("utf-8")
+    return b"\xfe\xff" + text.encode("utf-16-be") if big_endian \
+        else b"\xff\xfe" + text.encode("utf-16-le")
+
+
 def unescape_roff(line):
-    return ROFF_ESCAPE.sub(lambda escape: ROFF_ESCAPES[escape.group(0)], line)
+    return ROFF_ESCAPE.sub(lambda escape: chr(int(escape.group(1), 16)) if escape.group(1)
+                           else ROFF_ESCAPES[escape.group(0)], line)
 
 
 def has_unknown_roff_escape(line):
@@ -214,13 +241,13 @@ class ExampleRuns:
         self.examples = os.path.join(source_dir, "examples")
         self.database = read_bytes(os.path.join(self.examples, "studies.pgn"))
         self.input_lines = lines_of(self.database)
+        self.programs = programs
+        self.work = work
         self.output = {}
         self.console = {}
+        self.joined = {}
         for name, program in programs.items():
-            directory = os.path.join(work, name)
-            os.mkdir(directory)
-            for file in ("studies.pgn", "evfix.txt"):
-                shutil.copy(os.path.join(self.examples, file), directory)
+            directory = self.directory_with_example(name)
             status, console = run(program, "studies.pgn", directory)
             check(status == 0 and "Database converted " in console,
                   f"{name} completes on the example database")
@@ -231,6 +258,15 @@ class ExampleRuns:
             if name == "evfix":
                 self.troubles = lines_of(read_bytes(os.path.join(directory, "troubles.txt")))
             self.check_rewrites_its_tag_alone(name)
+
+    def directory_with_example(self, name):
+        """A new directory of the work folder with the example database and
+        its conversion file."""
+        directory = os.path.join(self.work, name)
+        os.mkdir(directory)
+        for file in ("studies.pgn", "evfix.txt"):
+            shutil.copy(os.path.join(self.examples, file), directory)
+        return directory
 
     def check_rewrites_its_tag_alone(self, name):
         """The program writes one line for each line of the example, every
@@ -270,6 +306,59 @@ class ExampleRuns:
         check(any(line in lines for lines in self.console.values()),
               f"{where}: the console shows {line}")
 
+    def check_joined(self, where, before, result, tag_line):
+        """A line where two files joined without a line end meet: the text
+        before the result (it ends as the result's line begins), the result
+        and the tag. It must be where two parts of the example meet, a line
+        that ends in the result and, after blank lines, the tag; joined
+        there, the parts must convert as the example does, without those
+        blank lines."""
+        shown = f"{result}{tag_line}"
+        places = []
+        for i, line in enumerate(self.input_lines):
+            if not RESULT_BEFORE.search(line) or not line.endswith(result) \
+                    or not before.endswith(line[:-len(result)]):
+                continue
+            j = i + 1
+            while j < len(self.input_lines) and self.input_lines[j] == "":
+                j += 1
+            if j < len(self.input_lines) and self.input_lines[j] == tag_line:
+                places.append((i, j))
+        if not check(len(places) == 1,
+                     f"{where}: ...{shown} is where two parts of examples/studies.pgn meet"):
+            return
+        if places[0] not in self.joined:
+            self.joined[places[0]] = self.join_at(*places[0])
+        for failure in self.joined[places[0]]:
+            check(False, f"{where}: {failure}")
+        if not self.joined[places[0]]:
+            check(True, f"{where}: the example joined at ...{shown} converts whole,"
+                        f" joined by cat and by copy")
+
+    def join_at(self, i, j):
+        """Joins the example's lines up to i, without a line end, and those
+        from j on, as cat does and as DOS copy does (a Ctrl-Z at the end),
+        runs every program on each and gives what went wrong."""
+        def encoded(lines):
+            return "\r\n".join(lines).encode("utf-8", errors="surrogateescape")
+        first = encoded(self.input_lines[:i + 1])
+        second = encoded(self.input_lines[j:]) + b"\r\n"
+        failures = []
+        for how, data in (("cat", first + second), ("copy", first + second + b"\x1a")):
+            for name, program in self.programs.items():
+                directory = self.directory_with_example(f"joined-{i}-{how}-{name}")
+                write(directory, "all.pgn", data)
+                status, console = run(program, "all.pgn", directory)
+                written = lines_of(read_bytes(os.path.join(directory, "new.pgn")))
+                expected = self.output[name][:i + 1] + self.output[name][j:]
+                counts = [line for line in console.split("\r\n") if line.startswith("Database ")]
+                if status != 0 or written != expected:
+                    failures.append(f"{name} converts the parts joined by {how} otherwise"
+                                    f" (status {status})")
+                if not counts or counts[0] not in self.console[name]:
+                    failures.append(f"{name} counts the parts joined by {how} otherwise: {counts}")
+        return failures
+
 
 def check_text_lines(runs, name, lines, tags):
     """Pairs of tag lines of these tags, troubles.txt lines and console
@@ -277,6 +366,11 @@ def check_text_lines(runs, name, lines, tags):
     pattern = tag_pattern(tags)
     for number, line in enumerate(lines, 1):
         where = f"{name}:{number}"
+        for joined in TAG.finditer(line):
+            result = RESULT_BEFORE.search(line[:joined.start()])
+            if result:
+                runs.check_joined(where, line[:result.start()], result.group(1),
+                                  joined.group(0))
         stripped = line.strip().strip("`")
         if TROUBLE.match(stripped):
             # The manual page's list of the two kinds, with a word in italics.
@@ -341,24 +435,67 @@ def check_hidden_blocks(readme):
             check("-->" not in line, f"README.md:{number}: no --> in the hidden block of line {inside}")
 
 
+def check_utf16_stops(runs, texts):
+    """Every program on the example saved as UTF-16 (both byte orders), and
+    evfix with its conversion file saved so: the run stops with its message
+    and status 1 before it creates a file, leaving the new.pgn and
+    troubles.txt of an earlier run as they were. The README's table of
+    messages holds each message with status 1, and so does the manual page
+    of each program that stops with it. texts: the README's and each
+    program's page's lines, by name, for each platform."""
+    earlier = {"new.pgn": b"[Event \"an earlier run\"]\r\n", "troubles.txt": b"unknown: Earlier\r\n"}
+    table = read_bytes(os.path.join(runs.examples, "evfix.txt"))
+    cases = [(name, f"the example saved as UTF-16 {order}", {"studies.pgn": data}, UTF16_DATABASE)
+             for name in runs.programs
+             for order, data in (("LE", utf16(runs.database)), ("BE", utf16(runs.database, True)))]
+    if CONVERSION_PROGRAM in runs.programs:
+        cases.append((CONVERSION_PROGRAM, "evfix.txt saved as UTF-16", {"evfix.txt": utf16(table)},
+                      UTF16_CONVERSION_FILE))
+    for number, (name, what, files, message) in enumerate(cases):
+        directory = runs.directory_with_example(f"utf16-{number}-{name}")
+        for file, data in list(files.items()) + list(earlier.items()):
+            write(directory, file, data)
+        before = {file: read_bytes(os.path.join(directory, file)) for file in os.listdir(directory)}
+        status, console = run(runs.programs[name], "studies.pgn", directory)
+        lines = [line for line in console.split("\r\n") if line]
+        check(status == 1 and lines[-1:] == [message],
+              f"{name} on {what} stops with {message} (status {status}, last line {lines[-1:]})")
+        after = {file: read_bytes(os.path.join(directory, file)) for file in os.listdir(directory)}
+        check(after == before, f"{name} on {what} creates and changes no file")
+    for platform in ("linux", "windows"):
+        rows = [found.groups() for found in map(MESSAGE_ROW.match, texts[platform]["README.md"])
+                if found]
+        for message in sorted({message for _, _, _, message in cases}):
+            check((message, "1") in rows,
+                  f"README.md ({platform}): the table of messages holds {message} with status 1")
+        for name, message in sorted({(name, message) for name, _, _, message in cases}):
+            page = texts[platform].get(PAGES[name])
+            if page is not None:
+                check(message in (line.strip() for line in page),
+                      f"{PAGES[name]} ({platform}) lists {message}")
+
+
 def check_examples(source_dir, programs):
     with tempfile.TemporaryDirectory() as work:
         runs = ExampleRuns(source_dir, programs, work)
         path = os.path.join(source_dir, "README.md")
         readme = open(path, encoding="utf-8").read()
         check_hidden_blocks(readme)
+        texts = {"linux": {}, "windows": {}}
         for platform in ("linux", "windows"):
-            check_text_lines(runs, f"README.md ({platform})",
-                             platform_text(path, platform).splitlines(), PROGRAM_OF_TAG)
+            texts[platform]["README.md"] = platform_text(path, platform).splitlines()
+            check_text_lines(runs, f"README.md ({platform})", texts[platform]["README.md"],
+                             PROGRAM_OF_TAG)
         for program, page in PAGES.items():
             path = os.path.join(source_dir, "man", page)
             if not check(os.path.exists(path), f"man/{page}, the manual page of {program}, exists"):
                 continue
             for platform in ("linux", "windows"):
-                check_text_lines(runs, f"{page} ({platform})",
-                                 render_man(platform_text(path, platform)),
+                texts[platform][page] = render_man(platform_text(path, platform))
+                check_text_lines(runs, f"{page} ({platform})", texts[platform][page],
                                  [TAG_OF_PROGRAM[program]])
             check_value_table(runs, path, page, program)
+        check_utf16_stops(runs, texts)
 
         # whfix may be run again on its own output; the guide says so.
         again = os.path.join(work, "whfix-again")
@@ -449,7 +586,6 @@ def check_kept_only_after_complete(work, evfix_txt, database, expected, run_snip
     when it did not end). expected: the files of a run by hand."""
     stale = b"[Event \"stale\"]\r\n"
     earlier = b"[Event \"an earlier run\"]\r\n"
-    original = read_bytes(database)
 
     def scenario(name, arrange):
         directory = os.path.join(work, name)
@@ -460,11 +596,12 @@ def check_kept_only_after_complete(work, evfix_txt, database, expected, run_snip
             write(directory, file, stale)
         write(directory, "new.pgn", earlier)
         arrange(directory)
+        given = os.path.join(directory, DATABASE)
+        original = read_bytes(given) if os.path.exists(given) else None
         status = run_snippet(directory)
         check(status is not None, f"{name}: the snippet ends in time")
-        if os.path.exists(os.path.join(directory, DATABASE)):
-            check(read_bytes(os.path.join(directory, DATABASE)) == original,
-                  f"{name}: the database is unchanged")
+        if original is not None:
+            check(read_bytes(given) == original, f"{name}: the database is unchanged")
         return directory, status
 
     def kept_nothing(name, directory, status):
@@ -504,6 +641,14 @@ def check_kept_only_after_complete(work, evfix_txt, database, expected, run_snip
 
     name = "missing database"
     directory, status = scenario(name, replace(DATABASE, None))
+    kept_nothing(name, directory, status)
+
+    name = "UTF-16 database"
+    directory, status = scenario(name, replace(DATABASE, utf16(read_bytes(database))))
+    kept_nothing(name, directory, status)
+
+    name = "UTF-16 conversion file"
+    directory, status = scenario(name, replace("evfix.txt", utf16(read_bytes(evfix_txt))))
     kept_nothing(name, directory, status)
 
     name = "read-only new.pgn"

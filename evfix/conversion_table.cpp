@@ -93,6 +93,16 @@ void ConversionTable::Prefetch(std::string_view source) const {
   __builtin_prefetch(&rows[row]);
 }
 
+ConversionLine ParseConversionLine(std::string_view line) {
+  if (line.find("/*") != std::string_view::npos) return {ConversionLineKind::kComment, {}, {}};
+  const std::size_t space = line.find(' ');
+  if (space == std::string_view::npos || space >= kEntryFieldSeparator) {
+    return {ConversionLineKind::kBad, {}, {}};
+  }
+  return {ConversionLineKind::kEntry, TrimBlanks(line.substr(0, space)),
+          TrimBlanks(line.substr(space + 1))};
+}
+
 ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
   // Notepad saves UTF-8 with a byte order mark; it is no part of the first
   // entry, nor of the first entry of a second such file joined to it.
@@ -102,13 +112,10 @@ ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& ta
   while (!reader.AtEnd()) {
     reader.ReadLine(line);
     (void)reader.TakeLineMark(line);
-    if (line.find("/*") != std::string::npos) continue;
-    const std::size_t space = line.find(' ');
-    if (space == std::string::npos || space >= kEntryFieldSeparator) {
-      return {ConversionLoad::kBadLine, lineNumber};
-    }
-    const std::string_view text(line);
-    if (!table.Add(TrimBlanks(text.substr(0, space)), TrimBlanks(text.substr(space + 1)))) {
+    const ConversionLine parsed = ParseConversionLine(line);
+    if (parsed.kind == ConversionLineKind::kComment) continue;
+    if (parsed.kind == ConversionLineKind::kBad) return {ConversionLoad::kBadLine, lineNumber};
+    if (!table.Add(parsed.abbreviation, parsed.fullName)) {
       return {ConversionLoad::kTooManyEntries, lineNumber};
     }
     ++lineNumber;

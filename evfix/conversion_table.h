@@ -75,6 +75,19 @@ class ConversionTable {
   std::int32_t count = 0;
 };
 
+enum class ConversionLineKind { kComment, kEntry, kBad };
+
+// One line of evfix.txt, its byte order mark taken off: a comment (it holds
+// "/*" anywhere), an entry (its first space within its first five bytes:
+// the abbreviation before it and the full name after it, each trimmed of
+// blanks, not yet cut to their fields), or a bad line.
+struct ConversionLine {
+  ConversionLineKind kind;
+  std::string_view abbreviation;
+  std::string_view fullName;
+};
+[[nodiscard]] ConversionLine ParseConversionLine(std::string_view line);
+
 enum class ConversionLoad { kLoaded, kBadLine, kTooManyEntries };
 
 struct ConversionLoadResult {

@@ -4,7 +4,10 @@
 // counts after the summary.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/run/tag_program.h"
 #include "evfix/conversion_table.h"
@@ -35,10 +38,29 @@ class EvfixProgram final : public TagProgram {
   // The counts of unconverted sources and long lines, and the hint.
   void Summary(Run& run) override;
 
+  // The check: every line of evfix.txt judged, none stopping it; the table
+  // loaded as a run loads it.
+  void CheckBeforeInput(Findings& findings, Run& run) override;
+  // Unknown sources, long lines, lines that are no tag (what troubles.txt
+  // would list), words a run drops, values converted before.
+  void CheckTagLine(const CheckedLine& line, Findings& findings, Run& run) override;
+  // The unknown sources by frequency, as lines to complete in evfix.txt.
+  void CheckSummary(Findings& findings, Run& run) override;
+
  private:
   ConversionTable table;
   ProblemLog problems;
   EventWork work;
+
+  // What the check keeps: each unknown source with its count and first line,
+  // and the table's full names by their first word.
+  struct Unknown {
+    std::int64_t count = 0;
+    std::int64_t firstLine = 0;
+  };
+  std::unordered_map<std::string, Unknown> unknowns;
+  std::unordered_map<std::string, std::vector<std::string>> fullNamesByFirstWord;
+  bool tableRead = false;  // evfix.txt could be read (not UTF-16)
 };
 
 }  // namespace velmora

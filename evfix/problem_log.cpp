@@ -4,6 +4,12 @@
 namespace velmora {
 
 bool ProblemLog::WriteLine(std::string_view prefix, std::string_view text) {
+  if (keeping) {
+    std::string line(prefix);
+    line += text;
+    kept.push_back(std::move(line));
+    return true;
+  }
   file.Write(prefix);
   file.Write(text);
   file.EndLine();

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
+#include <vector>
 
 #include "core/io/io_status.h"
 #include "core/io/line_writer.h"
@@ -19,6 +21,10 @@ class ProblemLog {
   explicit ProblemLog(IoStatus& status) : status(status), file(status) {}
 
   void Create(const std::string& path) { file.Create(path); }
+  // Keeps the problem lines in memory instead of writing them (the check,
+  // which writes no file, reports them): TakeLines gives and forgets them.
+  void KeepLines() { keeping = true; }
+  [[nodiscard]] std::vector<std::string> TakeLines() { return std::exchange(kept, {}); }
   // Hands over what is buffered, then closes; an error is left pending.
   void Close() { file.Close(); }
 
@@ -39,6 +45,8 @@ class ProblemLog {
 
   IoStatus& status;
   LineWriter file;
+  bool keeping = false;
+  std::vector<std::string> kept;
   std::int64_t unknownCount = 0;
   std::int64_t longCount = 0;
 };

@@ -12,13 +12,14 @@
 namespace velmora {
 
 void LineReader::FirstBytesOfLine::Extend(const char* bytes, std::size_t size) {
-  // Only the last four bytes can hold what matters: a line end after which
-  // fewer than four bytes stand, or a mark that a line end or the line start
+  // Only the last kSeen bytes can hold what matters: a line end after which
+  // fewer than kSeen bytes stand, or marks that a line end or the line start
   // before them makes a line's first bytes.
   const std::size_t look = size < kSeen ? size : kSeen;
   for (std::size_t i = size; i > size - look; --i) {
     if (IsLineEnd(bytes[i - 1])) {
       kept = 0;
+      firstLine = false;
       bytes += i;
       size -= i;
       break;
@@ -32,9 +33,12 @@ void LineReader::FirstBytesOfLine::Extend(const char* bytes, std::size_t size) {
 }
 
 bool LineReader::FirstBytesOfLine::HasText() const {
-  // A byte order mark at a line's start counts as no byte.
-  return kept != 0 &&
-         !(kept == kByteOrderMark.size() && std::string_view(head, kept) == kByteOrderMark);
+  // A byte order mark at a line's start counts as no byte, and so does the
+  // file's own before it.
+  std::string_view seen(head, kept);
+  if (seen.starts_with(kByteOrderMark)) seen.remove_prefix(kByteOrderMark.size());
+  if (firstLine && seen.starts_with(kByteOrderMark)) seen.remove_prefix(kByteOrderMark.size());
+  return !seen.empty();
 }
 
 std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
@@ -48,11 +52,17 @@ std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
     if (put != from && to > from) std::memmove(bytes + put, bytes + from, to - from);
     put += to - from;
   };
+  // A run that a byte follows, for the check: where it went, and whether it
+  // became the LF that ends its line.
+  const auto note = [&](bool endsLine) {
+    if (endsLine) bytes[put++] = kLf;  // the read left room for it
+    if (watchesCtrlZ) ctrlZRuns.push_back({bufferAt + put - (endsLine ? 1 : 0), endsLine});
+  };
   if (ctrlZAhead) {
     while (from < end && static_cast<unsigned char>(bytes[from]) == kCtrlZ) ++from;
     if (from == end) return put;  // the run goes on into the next read
     ctrlZAhead = false;
-    if (!IsLineEnd(bytes[from])) bytes[put++] = kLf;  // the read left room for it
+    note(!IsLineEnd(bytes[from]));
   }
   for (;;) {
     const void* z = std::memchr(bytes + from, kCtrlZ, end - from);
@@ -64,12 +74,15 @@ std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
     from = last;
     FirstBytesOfLine before = firstBytesOfLine;
     before.Extend(bytes + fill, put - fill);
-    if (!before.HasText()) continue;
+    if (!before.HasText()) {
+      if (last < end) note(false);
+      continue;
+    }
     if (last == end) {
       ctrlZAhead = true;  // the byte after the run decides, in the next read
       break;
     }
-    if (!IsLineEnd(bytes[last])) bytes[put++] = kLf;
+    note(!IsLineEnd(bytes[last]));
   }
   keep(end);
   firstBytesOfLine.Extend(bytes + fill, put - fill);
@@ -99,6 +112,10 @@ void LineReader::Open(const std::string& path) {
   loneLfPlainRuns = false;
   ctrlZAhead = false;
   firstBytesOfLine = {};
+  bufferAt = 0;
+  ctrlZRuns.clear();
+  lastEnd = LineEnd::kNone;
+  lastEndAt = 0;
 }
 
 bool LineReader::ReadMore(std::size_t room) {
@@ -123,6 +140,7 @@ bool LineReader::ReadMore(std::size_t room) {
 }
 
 bool LineReader::Refill() {
+  bufferAt += fill;
   position = fill = 0;
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
@@ -135,6 +153,7 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::RefillKeeping(std::size_t keep) {
+  bufferAt += fill - keep;
   std::memmove(buffer.get(), buffer.get() + fill - keep, keep);
   position = 0;
   fill = keep;
@@ -246,7 +265,11 @@ bool LineReader::MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const {
 void LineReader::ReadLine(std::string& line) {
   line.clear();
   for (;;) {
-    if (position >= fill && !Refill()) return;
+    if (position >= fill && !Refill()) {
+      lastEnd = LineEnd::kNone;
+      lastEndAt = bufferAt + fill;
+      return;
+    }
     const std::size_t end = FindLineEnd(position);
     if (splitsJoins) {
       // Only a `[` inside the line may begin a joined tag: one search of
@@ -257,6 +280,8 @@ void LineReader::ReadLine(std::string& line) {
         if (join != kNoJoin) {
           line.append(buffer.get() + position, join - position);
           position = join;  // no line end to consume: the tag begins the next line
+          lastEnd = LineEnd::kJoined;
+          lastEndAt = bufferAt + join;
           return;
         }
       }
@@ -276,9 +301,14 @@ void LineReader::ReadLine(std::string& line) {
     }
     const char endByte = buffer[end];
     position = end + 1;
+    lastEndAt = bufferAt + end;
+    lastEnd = endByte == kLf ? LineEnd::kLf : LineEnd::kCr;
     if (endByte == kLf) return;  // a lone LF
     if (position >= fill && !Refill()) return;
-    if (buffer[position] == kLf) ++position;  // the LF of a CR LF
+    if (buffer[position] == kLf) {
+      ++position;  // the LF of a CR LF
+      lastEnd = LineEnd::kCrLf;
+    }
     return;
   }
 }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,23 @@ struct PlainRun {
   bool hasLoneLf = false;
 };
 
+// How the line ReadLine gave last ended.
+enum class LineEnd {
+  kCrLf,
+  kCr,
+  kLf,      // a lone LF, or a Ctrl-Z run that ended the line (see CtrlZRun)
+  kJoined,  // a tag joined to a result begins the next line
+  kNone,    // the file's end
+};
+
+// A run of Ctrl-Z bytes taken out of the file, where the lines' bytes place
+// it: `at` counts the bytes that ReadLine and ReadPlainRun give before it,
+// line ends included. One that ended a line became that line's LF.
+struct CtrlZRun {
+  std::uint64_t at = 0;
+  bool endsLine = false;
+};
+
 // The UTF-8 byte order mark that Windows editors put at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -45,6 +64,9 @@ class LineReader {
   // From now on a game's result that a tag follows at once ends the line
   // (JoinLeadBefore): for the database, not for evfix.txt.
   void SplitJoinedFiles() { splitsJoins = true; }
+  // From now on the Ctrl-Z runs taken out inside the file are kept for
+  // TakeCtrlZRun (the check reports them; a run does not).
+  void WatchCtrlZ() { watchesCtrlZ = true; }
   // Right after Open: whether the file begins with a UTF-16 byte order mark
   // (FF FE or FE FF). Reads what it needs to tell, consuming nothing.
   [[nodiscard]] bool BeginsWithUtf16Mark();
@@ -88,6 +110,18 @@ class LineReader {
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
+
+  // How the line ReadLine gave last ended, and where: `at` of CtrlZRun.
+  [[nodiscard]] LineEnd LastLineEnd() const { return lastEnd; }
+  [[nodiscard]] std::uint64_t LastLineEndAt() const { return lastEndAt; }
+  // With WatchCtrlZ: the next Ctrl-Z run taken out at or before `at`, in
+  // file order; false when there is none.
+  bool TakeCtrlZRun(std::uint64_t at, CtrlZRun& run) {
+    if (ctrlZRuns.empty() || ctrlZRuns.front().at > at) return false;
+    run = ctrlZRuns.front();
+    ctrlZRuns.pop_front();
+    return true;
+  }
 
  private:
   // One system read into the empty buffer, repeated while it brings only
@@ -135,12 +169,16 @@ class LineReader {
   // What this reader has kept of the line it is in, up to four bytes: enough
   // to tell whether a Ctrl-Z run there has text before it.
   struct FirstBytesOfLine {
-    static constexpr std::size_t kSeen = 4;
+    // Two marks and a byte: the file's first line may begin with the file's
+    // own mark and a mark of its own.
+    static constexpr std::size_t kSeen = 7;
     std::size_t kept = 0;  // bytes kept since the last line end, at most kSeen
     char head[kSeen] = {};
+    bool firstLine = true;  // no line end met yet
     // The line goes on with `size` more bytes.
     void Extend(const char* bytes, std::size_t size);
-    // Whether the line holds a byte other than a byte order mark at its start.
+    // Whether the line holds a byte other than the byte order marks at its
+    // start: one, or on the file's first line two.
     [[nodiscard]] bool HasText() const;
   };
   // Past bufferSize: room for the byte order mark's test, for the line end
@@ -160,7 +198,12 @@ class LineReader {
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;
-  bool ended = false;        // the physical end or a failed read was met
+  bool ended = false;                // the physical end or a failed read was met
+  bool watchesCtrlZ = false;         // WatchCtrlZ
+  std::deque<CtrlZRun> ctrlZRuns;    // taken out and not yet taken
+  std::uint64_t bufferAt = 0;        // `at` of the buffer's first byte
+  LineEnd lastEnd = LineEnd::kNone;  // of the line ReadLine gave last
+  std::uint64_t lastEndAt = 0;
   bool splitsJoins = false;  // SplitJoinedFiles
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost

@@ -31,9 +31,9 @@ enum class IoErrorKind {
 // write errors instead of signals) and remembers how it was started.
 void StartProcess(int argc, char** argv);
 
-// The first command-line argument after the program's own name; false when
-// the command line holds none.
-[[nodiscard]] bool FirstArgument(std::string& argument);
+// Command-line argument `n` (1 the first after the program's own name);
+// false when the command line holds fewer.
+[[nodiscard]] bool Argument(std::size_t n, std::string& argument);
 
 // The length of the directory part of `path`, up to and including its last
 // directory separator (or drive colon on Windows); 0 when there is none.

@@ -130,9 +130,11 @@ void StartProcess(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool FirstArgument(std::string& argument) {
-  if (savedArgc < 2 || savedArgv == nullptr || savedArgv[1] == nullptr) return false;
-  argument = savedArgv[1];
+bool Argument(std::size_t n, std::string& argument) {
+  if (savedArgv == nullptr || n >= static_cast<std::size_t>(savedArgc) || savedArgv[n] == nullptr) {
+    return false;
+  }
+  argument = savedArgv[n];
   return true;
 }
 

@@ -182,10 +182,10 @@ void StartProcess(int, char**) {
 
 // The split looks at blanks and quotes, which are ASCII: splitting the UTF-8
 // gives the same arguments as splitting the UTF-16 would.
-bool FirstArgument(std::string& argument) {
+bool Argument(std::size_t n, std::string& argument) {
   const std::vector<std::string> arguments = windows_rules::SplitCommandLine(CommandLine());
-  if (arguments.size() < 2) return false;
-  argument = arguments[1];
+  if (n >= arguments.size()) return false;
+  argument = arguments[n];
   return true;
 }
 

@@ -87,7 +87,7 @@ void RunRewrite(TagProgram& program, Run& run) {
   IoStatus& status = run.Status();
   LineWriter& console = run.Console();
   std::string inputPath;
-  const bool hasArgument = platform::FirstArgument(inputPath);
+  const bool hasArgument = platform::Argument(1, inputPath);
   // A user's first tries: neither reads, creates nor changes a file. A file
   // really named so is reached as ./--help.
   if (hasArgument && inputPath == "--version") {
@@ -106,6 +106,14 @@ void RunRewrite(TagProgram& program, Run& run) {
   if (!hasArgument) {
     PrintUsage(text, run);
     run.End(1);
+  }
+  if (inputPath == "--check") {
+    std::string checkedPath;
+    if (!platform::Argument(2, checkedPath)) {
+      PrintUsage(text, run);
+      run.End(1);
+    }
+    RunCheck(program, run, checkedPath);
   }
   const std::string outputPath = OutputPath(inputPath);
 

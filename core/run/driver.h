@@ -15,6 +15,11 @@ namespace velmora {
 // process with the exit status of the way the run ended.
 [[noreturn]] void RunRewrite(TagProgram& program, Run& run);
 
+// The check (--check PATH): reads what a run reads, writes no file, reports
+// its findings and ends with exit status 0 (nothing to report), 2 (findings)
+// or 1 (the files could not be read: the run's own messages).
+[[noreturn]] void RunCheck(TagProgram& program, Run& run, const std::string& path);
+
 // The path of new.pgn: the input path's directory part, then "new.pgn".
 [[nodiscard]] std::string OutputPath(std::string_view inputPath);
 

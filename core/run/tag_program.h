@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/run/check.h"
 #include "core/run/run.h"
 
 namespace velmora {
@@ -44,6 +45,17 @@ class TagProgram {
   virtual void AfterClose(Run&) {}
   // After the "Database converted" line (evfix prints its problem counts).
   virtual void Summary(Run&) {}
+
+  // The check (--check) calls these instead of BeforeInput, AfterOutput,
+  // AfterClose and Summary; Rewrite and NotATagLine as a run does, on a copy
+  // of each line, with nothing written.
+  // Reads what BeforeInput reads and reports what a run would stop at or do
+  // silently, instead of stopping (evfix: evfix.txt).
+  virtual void CheckBeforeInput(Findings&, Run&) {}
+  // Reports what a run does to one line that begins with the tag prefix.
+  virtual void CheckTagLine(const CheckedLine&, Findings&, Run&) {}
+  // The program's part of the summary, after the counts.
+  virtual void CheckSummary(Findings&, Run&) {}
 };
 
 }  // namespace velmora

@@ -86,12 +86,17 @@ inline const std::string kMixedEndsOut =
 inline const std::string kSmallWhite = "[White \"Alpha, B. GammaCD\"]\r\n[Black \"x\"]\r\n";
 inline const std::string kSmallWhiteOut = "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"x\"]\r\n";
 
-inline const std::string kWhfixUsage =
-    CrLf("using: Whfix <input PGN name>\n       output is new.pgn\n");
+inline const std::string kWhfixUsage = CrLf(
+    "using: Whfix <input PGN name>\n"
+    "       output is new.pgn\n"
+    "       Whfix --check <input PGN name>\n"
+    "       reports what a conversion would do, writes no file\n");
 inline const std::string kEvfixUsage = CrLf(
     "using: Evfix <input PGN name>\n"
     "       output is new.pgn\n"
-    "       and troubles.txt is created with problems description\n");
+    "       and troubles.txt is created with problems description\n"
+    "       Evfix --check <input PGN name>\n"
+    "       reports what a conversion would do, writes no file\n");
 
 // The conversion file of the Event examples (as in the evfix manual page): a
 // comment, an entry with blanks around its name, an empty name and a

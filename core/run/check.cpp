@@ -1,0 +1,299 @@
+// check.cpp: the check's findings and its pass over the database: every line
+// read as a run reads it, the lines of the tag handed to the program with
+// what a run writes for them, and what a run does to the file itself (line
+// ends, Ctrl-Z bytes, byte order marks, joined files, bytes that are not
+// UTF-8, NUL bytes, lines that look like the tag but are not read).
+#include "core/run/check.h"
+
+#include <cstring>
+
+#include "core/base/bytes.h"
+#include "core/base/utf8_sequence.h"
+#include "core/io/line_reader.h"
+#include "core/run/driver.h"
+#include "core/text/tag_line.h"
+
+namespace velmora {
+
+void Findings::Report(std::string_view file, std::int64_t line, std::string_view kind,
+                      std::string_view finding) {
+  text.assign(file);
+  text += ':';
+  text += std::to_string(line);
+  text += ": ";
+  text += finding;
+  run.ConsoleLine(text);
+  Count(kind);
+}
+
+void Findings::Count(std::string_view kind) {
+  for (auto& [name, count] : counts) {
+    if (name == kind) {
+      ++count;
+      return;
+    }
+  }
+  counts.emplace_back(std::string(kind), 1);
+}
+
+std::int64_t Findings::CountOf(std::string_view kind) const {
+  for (const auto& [name, count] : counts) {
+    if (name == kind) return count;
+  }
+  return 0;
+}
+
+void Findings::PrintCounts() {
+  for (const auto& [name, count] : counts) {
+    run.ConsoleLine("  " + std::to_string(count) + " " + name);
+  }
+}
+
+std::string Shown(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown = "\"";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += c;
+    } else if (b < 32) {
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += c;
+    }
+  }
+  shown += '"';
+  return shown;
+}
+
+namespace {
+
+// What one line holds that a run passes over without a word.
+struct LineBytes {
+  std::size_t nul = 0;      // NUL bytes
+  bool notUtf8 = false;     // a byte of 128 or more in no well-formed sequence
+  bool utf8 = false;        // a well-formed multi-byte sequence
+  bool markInside = false;  // a byte order mark after the line's start
+};
+
+LineBytes LookAtBytes(std::string_view line) {
+  LineBytes found;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    // Eight bytes of ASCII without NUL at a step.
+    if (i + 8 <= line.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, line.data() + i, 8);
+      const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+      if (((eight & 0x8080808080808080u) | zeroByte) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b == 0) {
+      ++found.nul;
+    } else if (b >= 0x80) {
+      const std::size_t length = Utf8SequenceAtStart(line.substr(i));
+      if (length == 0) {
+        found.notUtf8 = true;
+      } else {
+        found.utf8 = true;
+        if (line.substr(i, length) == kByteOrderMark) found.markInside = true;
+        i += length;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return found;
+}
+
+// How a line that is not read as the tag resembles it: empty when it does
+// not. `tag` is the prefix without its bracket and blank ("Event").
+std::string_view LooksLikeTheTag(std::string_view line, std::string_view prefix) {
+  const std::string_view name = prefix.substr(1, prefix.size() - 2);
+  std::size_t at = 0;
+  while (at < line.size() && IsBlank(static_cast<unsigned char>(line[at]))) ++at;
+  const std::string_view rest = line.substr(at);
+  if (rest.size() < prefix.size() || rest[0] != '[') return {};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char a = rest[1 + i];
+    const char b = name[i];
+    const bool letters =
+        (a | 0x20) >= 'a' && (a | 0x20) <= 'z' && (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+    if (a != b && !(letters && (a | 0x20) == (b | 0x20))) return {};
+  }
+  const auto after = static_cast<unsigned char>(rest[prefix.size() - 1]);
+  if (!IsBlank(after)) return {};
+  if (at > 0) return "a blank before its bracket";
+  if (rest.substr(1, name.size()) != name) return "another letter case";
+  if (after == '\t') return "a tab in place of the blank";
+  return "another blank in place of the space";
+}
+
+std::string_view EndName(LineEnd end) {
+  switch (end) {
+    case LineEnd::kCrLf:
+      return "CR LF";
+    case LineEnd::kCr:
+      return "CR";
+    case LineEnd::kLf:
+      return "LF";
+    default:
+      return "";
+  }
+}
+
+// Lines with bytes that are not UTF-8, held back until the file shows that
+// it is UTF-8 otherwise: only the first this many.
+constexpr std::size_t kHeldNotUtf8 = 100;
+
+}  // namespace
+
+void RunCheck(TagProgram& program, Run& run, const std::string& path) {
+  Findings findings(run);
+  program.CheckBeforeInput(findings, run);
+
+  std::string lineEnds;  // the summary's count of each, when they are mixed
+  LineReader input(run.Status());
+  input.Open(path);
+  input.WatchCtrlZ();  // before the first read, which the UTF-16 test makes
+  run.StopOnIoError("Input PGN database not found");
+  if (input.BeginsWithUtf16Mark()) {
+    run.CheckIo();
+    findings.Report(path, 1, "UTF-16 files",
+                    "Input PGN database is UTF-16, save it as UTF-8 (a run stops here)");
+  } else {
+    run.CheckIo();
+    input.SplitJoinedFiles();
+    (void)input.TakeByteOrderMark();
+    const std::string_view prefix = program.TagPrefix();
+    std::string line;
+    std::string written;
+    std::string tail;
+    std::int64_t number = 0;
+    std::int64_t ends[3] = {};  // CR LF, CR, LF
+    LineEnd firstEnd = LineEnd::kNone;
+    bool endsReported = false;
+    bool fileIsUtf8 = false;
+    std::vector<std::int64_t> heldNotUtf8;
+    while (!input.AtEnd()) {
+      input.ReadLine(line);
+      run.StopOnIoError("Cannot read input database");
+      ++number;
+      const bool marked = input.TakeLineMark(line);
+      if (marked) {
+        findings.Report(path, number, "byte order marks inside the file",
+                        "a byte order mark begins this line (a file saved by a Windows editor "
+                        "joined here); a run keeps it in front of the line");
+      }
+      const LineBytes bytes = LookAtBytes(line);
+      if (bytes.markInside) {
+        findings.Report(path, number, "byte order marks inside the file",
+                        "a byte order mark inside the line; a run keeps it as text");
+      }
+      if (bytes.nul > 0) {
+        findings.Report(path, number, "lines with NUL bytes",
+                        std::to_string(bytes.nul) + " NUL byte(s) in this line");
+      }
+      // A Latin-1 or Windows-1252 name pasted into a UTF-8 file.
+      if (bytes.utf8 && !fileIsUtf8) {
+        fileIsUtf8 = true;
+        for (const std::int64_t held : heldNotUtf8) {
+          findings.Report(path, held, "lines with bytes that are not UTF-8",
+                          "bytes that are not UTF-8 in a file that is UTF-8 otherwise "
+                          "(a guess: text of another code page pasted in)");
+        }
+        heldNotUtf8.clear();
+      }
+      if (bytes.notUtf8) {
+        if (fileIsUtf8) {
+          findings.Report(path, number, "lines with bytes that are not UTF-8",
+                          "bytes that are not UTF-8 in a file that is UTF-8 otherwise "
+                          "(a guess: text of another code page pasted in)");
+        } else if (heldNotUtf8.size() < kHeldNotUtf8) {
+          heldNotUtf8.push_back(number);
+        }
+      }
+      // What a run does to the line ends: every line goes out in CR LF.
+      const LineEnd end = input.LastLineEnd();
+      CtrlZRun ctrlZ;
+      bool endedByCtrlZ = false;
+      while (input.TakeCtrlZRun(input.LastLineEndAt(), ctrlZ)) {
+        if (ctrlZ.endsLine && ctrlZ.at == input.LastLineEndAt() && end == LineEnd::kLf) {
+          endedByCtrlZ = true;
+          findings.Report(path, number, "Ctrl-Z bytes inside the file",
+                          "Ctrl-Z bytes end this line (two DOS files joined?); a run ends the "
+                          "line there and leaves them out");
+        } else {
+          findings.Report(path, number, "Ctrl-Z bytes inside the file",
+                          "Ctrl-Z bytes in or before this line; a run leaves them out");
+        }
+      }
+      if (end == LineEnd::kJoined) {
+        findings.Report(path, number, "places where files were joined",
+                        "a tag follows the result at once (files joined without a line end); "
+                        "a run ends the line after the result");
+      }
+      if (!endedByCtrlZ && (end == LineEnd::kCrLf || end == LineEnd::kCr || end == LineEnd::kLf)) {
+        ++ends[end == LineEnd::kCrLf ? 0 : end == LineEnd::kCr ? 1 : 2];
+        if (firstEnd == LineEnd::kNone) {
+          firstEnd = end;
+        } else if (end != firstEnd && !endsReported) {
+          endsReported = true;
+          findings.Report(path, number, "files with mixed line ends",
+                          "this line ends in " + std::string(EndName(end)) +
+                              ", the lines before in " + std::string(EndName(firstEnd)) +
+                              " (mixed line ends; a run writes CR LF everywhere)");
+        }
+      }
+      if (!BeginsWithTagPrefix(line, prefix)) {
+        const std::string_view how = LooksLikeTheTag(line, prefix);
+        if (!how.empty()) {
+          findings.Report(path, number, "lines that look like the tag but are not read",
+                          "looks like a " + std::string(prefix) + "\"...\"] line, but has " +
+                              std::string(how) +
+                              "; a run copies it unchanged, uncounted: " + Shown(line));
+        }
+        continue;
+      }
+      // What a run writes for the line, by the run's own steps.
+      written = line;
+      TagShape shape;
+      const bool isTag = FindTagShape(written, prefix.size(), shape);
+      if (isTag) {
+        SetTailAside(written, shape, tail);
+        program.Rewrite(written, run);
+        written += tail;
+      } else {
+        program.NotATagLine(written, run);
+      }
+      program.CheckTagLine(
+          {.file = path, .number = number, .read = line, .written = written, .isTag = isTag},
+          findings, run);
+    }
+    if (endsReported) {
+      lineEnds = "Line ends of " + path + ": " + std::to_string(ends[0]) + " CR LF, " +
+                 std::to_string(ends[1]) + " CR, " + std::to_string(ends[2]) + " LF";
+    }
+  }
+  input.Close();
+  run.CheckIo();
+
+  if (!findings.Any()) {
+    run.ConsoleLine("Nothing to report.");
+    run.End(0);
+  }
+  run.ConsoleLine("");
+  run.ConsoleLine("Found:");
+  findings.PrintCounts();
+  if (!lineEnds.empty()) run.ConsoleLine(lineEnds);
+  program.CheckSummary(findings, run);
+  run.End(2);
+}
+
+}  // namespace velmora

@@ -1,0 +1,56 @@
+// check.h: the check (--check): the program reads what a run reads, by the
+// same code, writes no file, and reports on the console what a run would
+// stop at, silently change or leave as it is, one finding a line in the
+// form editors jump from: "FILE:LINE: text".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/run/run.h"
+
+namespace velmora {
+
+// The findings of one check: each reported on its own console line and
+// counted under its kind, for the summary.
+class Findings {
+ public:
+  explicit Findings(Run& run) : run(run) {}
+
+  // Writes "FILE:LINE: text" (checked: may end the process) and counts it
+  // under `kind`.
+  void Report(std::string_view file, std::int64_t line, std::string_view kind,
+              std::string_view text);
+  // Counts a finding of `kind` that is not reported on a line of its own.
+  void Count(std::string_view kind);
+
+  [[nodiscard]] std::int64_t CountOf(std::string_view kind) const;
+  [[nodiscard]] bool Any() const { return !counts.empty(); }
+  // One console line a kind, "  N kind", in the order the kinds were met.
+  void PrintCounts();
+
+ private:
+  Run& run;
+  std::vector<std::pair<std::string, std::int64_t>> counts;
+  std::string text;  // the line being written
+};
+
+// A line that begins with the program's tag prefix, as the check hands it to
+// the program.
+struct CheckedLine {
+  std::string_view file;     // as the user named it
+  std::int64_t number = 0;   // as a run counts lines, from 1
+  std::string_view read;     // the line, without its byte order mark
+  std::string_view written;  // what a run writes for it, mark aside
+  bool isTag = false;        // a tag line, rewritten; else copied as it is
+};
+
+// A byte string as a check line shows it: in double quotes, with a quote or
+// backslash escaped and every byte below 32 as \xNN, so that blanks and
+// control bytes can be seen.
+[[nodiscard]] std::string Shown(std::string_view bytes);
+
+}  // namespace velmora

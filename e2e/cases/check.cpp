@@ -1,0 +1,251 @@
+// check.cpp: --check: one small database or conversion file a kind of
+// finding, the report lines, the status (0 nothing, 2 findings, 1 not
+// checked), and a folder that holds afterwards exactly what it held before.
+#include <string>
+
+#include "e2e/cases/fixtures.h"
+#include "e2e/cases/groups.h"
+
+namespace velmora {
+
+namespace {
+
+const std::vector<std::string> kCheckArgs = {"--check", "in.pgn"};
+
+// The summary's counts, each "  N kind".
+std::string Found(const std::string& counts) {
+  return CrLf("\nFound:\n" + counts);
+}
+
+void AddCheck(const Group& add) {
+  // A well-formed database and table: nothing to report, nothing written.
+  add({.name = "whfix_clean_database",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", kSmallWhite}},
+       .console = CrLf("Nothing to report.\n")});
+  add({.name = "evfix_clean_database",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[Event \"XY#1 2.p {v}\"]\r\n[Site \"?\"]\r\n"},
+                 {"evfix.txt", kTable},
+                 {"new.pgn", kEarlierNew},
+                 {"troubles.txt", kEarlierTroubles}},
+       .console = CrLf("Nothing to report.\n")});
+  // Not checked: the run's own messages.
+  add({.name = "missing_database",
+       .program = wh,
+       .args = {"--check", "missing.pgn"},
+       .status = 1,
+       .console = CrLf("Input PGN database not found\n")});
+  add({.name = "missing_conversion_file",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", kSmallEvent}},
+       .status = 1,
+       .console = CrLf("Error reading evfix.txt. Does it exist?\n")});
+  add({.name = "no_database_named",
+       .program = wh,
+       .args = {"--check"},
+       .status = 1,
+       .console = kWhfixUsage});
+
+  // Every trap of evfix.txt, each line its finding, none stopping the check.
+  add({.name = "evfix_conversion_file_traps",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[Event \"XY\"]\r\n"},
+                 {"evfix.txt",
+                  "/* sources\r\n"
+                  "XY Example\r\n"
+                  "TOOLONG x\r\n"
+                  "XY Other\r\n"
+                  "QR \r\n"
+                  "QR Later\r\n"
+                  " Nameless\r\n"
+                  "ZZ Zed /* a remark\r\n"
+                  "LL \"Quoted\"\r\n"
+                  "BS Back\\slash\r\n"
+                  "LN " +
+                      std::string(151, 'n') + "\r\n"}},
+       .status = 2,
+       .console = CrLf("evfix.txt:3: Bad file evfix.txt, line: 2 (a run stops here: no space "
+                       "within the first five bytes)\n"
+                       "evfix.txt:4: never used: line 2 has \"XY\" first\n"
+                       "evfix.txt:5: no full name: a run leaves \"QR\" as it is and lists it as "
+                       "unknown\n"
+                       "evfix.txt:6: never used: line 5 has \"QR\" first, without a full name, "
+                       "so it stays unconverted\n"
+                       "evfix.txt:7: no abbreviation: a run gives its full name \"Nameless\" to "
+                       "every value without a source\n"
+                       "evfix.txt:8: an entry stands before the /*, but a line holding /* is a "
+                       "comment: a run skips it whole (put the remark on a line of its own)\n"
+                       "evfix.txt:9: the full name is in quotes: a run keeps them, written as "
+                       "\\\"\n"
+                       "evfix.txt:10: the full name holds a backslash: a run keeps it with the "
+                       "byte after it as one escape pair\n"
+                       "evfix.txt:11: the full name has 151 bytes; a run cuts it to 150: \"" +
+                       std::string(150, 'n') + "\"\n") +
+                  Found("  1 bad lines\n"
+                        "  2 entries never used\n"
+                        "  1 entries without a full name\n"
+                        "  1 entries without an abbreviation\n"
+                        "  1 entries skipped as comments\n"
+                        "  2 full names in quotes or with a backslash\n"
+                        "  1 full names cut\n")});
+
+  // What troubles.txt would list, and what a run does without a word.
+  add({.name = "evfix_event_lines",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"QQ#1\"]\r\n"
+                  "[Event \"XY 305\"]\r\n"
+                  "[Event \"XY#103 {#2 b) Black}\"]\r\n"
+                  "[Event \"AB#1 2.p {a-remark-that-is-long}\"]\r\n"
+                  "[Event XY]\r\n"
+                  "[Event \"Example Chess Review#12\"]\r\n"
+                  "[Event \"QQ#2\"]\r\n"},
+                 {"evfix.txt", kTable}},
+       .status = 2,
+       .console =
+           CrLf("in.pgn:1: unknown source \"QQ\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:2: unknown source \"305\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:2: a run keeps only the last word that names a source (and the last "
+                "award) and drops \"XY\": [Event \"XY 305\"] becomes [Event \"305\"]\n"
+                "in.pgn:3: unknown source \"Black}\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:3: a run keeps only the last word that names a source (and the last "
+                "award) and drops \"XY#103\", \"b)\": [Event \"XY#103 {#2 b) Black}\"] becomes "
+                "[Event \"Black}#103 {#2\"]\n"
+                "in.pgn:4: a run writes [Event \"Alpha Bulletin#1 2.p "
+                "{a-remark-that-is-long}\"], 54 characters: listed as \"to long: \"\n"
+                "in.pgn:5: begins with [Event but is no tag line: a run copies it unchanged "
+                "and lists it as \"not a tag: \"\n"
+                "in.pgn:6: unknown source \"Review\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:6: a run keeps only the last word that names a source (and the last "
+                "award) and drops \"Example\", \"Chess\": [Event \"Example Chess Review#12\"] "
+                "becomes [Event \"Review#12\"]\n"
+                "in.pgn:6: the value begins with the full name \"Example Chess Review\" of "
+                "evfix.txt (a guess: converted before): [Event \"Example Chess Review#12\"] "
+                "becomes [Event \"Review#12\"]\n"
+                "in.pgn:7: unknown source \"QQ\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n") +
+           Found("  5 unknown sources\n"
+                 "  3 values whose words a run drops\n"
+                 "  1 lines over 50 characters\n"
+                 "  1 lines that are no tag\n"
+                 "  1 values that hold a full name already\n") +
+           CrLf("\nUnknown sources, most frequent first. Copy these lines into evfix.txt and\n"
+                "put each full name in place of its /* comment */:\n"
+                "QQ /* 2 times, first in line 1 */\n"
+                "305 /* 1 time, first in line 2 */\n"
+                "Black} /* 1 time, first in line 3 */\n"
+                "Review /* 1 time, first in line 6 */\n")});
+
+  // White values outside the Velmora form.
+  add({.name = "whfix_white_lines",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[White \"Anna Ushenina\"]\r\n"
+                  "[White \"Havel, J. Kovacs\"]\r\n"
+                  "[White \"Alpha, Bob GammaCD\"]\r\n"
+                  "[White \"Alpha, B. Gamma,CD\"]\r\n"
+                  "[White Alpha]\r\n"
+                  "[White \"Alpha, B. GammaCD\"]\r\n"}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: no comma after the first word while more words follow (a "
+                       "guess: a name outside the form \"Surname, I.\"): [White \"Anna "
+                       "Ushenina\"] becomes [White \"Anna, Ushenina\"]\n"
+                       "in.pgn:2: the co-author word \"Kovacs\" ends in no capital initials: a "
+                       "run takes its last character \"s\" as the initials: [White \"Havel, J. "
+                       "Kovacs\"] becomes [White \"Havel_Kovac, J._s\"]\n"
+                       "in.pgn:3: the initials \"Bob\" hold small letters while co-authors "
+                       "follow (a guess: the words are not in the Velmora order): [White "
+                       "\"Alpha, Bob GammaCD\"] becomes [White \"Alpha_Gamma, Bob_CD\"]\n"
+                       "in.pgn:4: a comma inside the co-author word \"Gamma,CD\": a run keeps "
+                       "it in the surnames: [White \"Alpha, B. Gamma,CD\"] becomes [White "
+                       "\"Alpha_Gamma,, B._CD\"]\n"
+                       "in.pgn:5: begins with [White but is no tag line: a run copies it "
+                       "unchanged\n") +
+                  Found("  1 values without a comma after the first word\n"
+                        "  1 co-author words without capital initials\n"
+                        "  1 initials with small letters\n"
+                        "  1 commas inside co-author words\n"
+                        "  1 lines that are no tag\n")});
+
+  // The file itself: lines like the tag that are not read, line ends,
+  // Ctrl-Z bytes, marks, joins, bytes that are not UTF-8, NUL bytes.
+  add({.name = "whfix_the_file",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  " [White \"Alpha, B. GammaCD\"]\r\n"
+                  "[white \"Alpha, B. GammaCD\"]\r\n"
+                  "[White\t\"Alpha, B. GammaCD\"]\r\n"
+                  "1. e4 1-0[Event \"x\"]\r\n"
+                  "Брон\r\n"
+                  "Kov\xE1"
+                  "cs\n"
+                  "a\x1a"
+                  "b\r\n"
+                  "\xEF\xBB\xBF[Site \"?\"]\r\n" +
+                      std::string("x\0y\r\n", 5)}},
+       .status = 2,
+       .console =
+           CrLf("in.pgn:1: looks like a [White \"...\"] line, but has a blank before its "
+                "bracket; a run copies it unchanged, uncounted: \" [White \\\"Alpha, B. "
+                "GammaCD\\\"]\"\n"
+                "in.pgn:2: looks like a [White \"...\"] line, but has another letter case; a "
+                "run copies it unchanged, uncounted: \"[white \\\"Alpha, B. GammaCD\\\"]\"\n"
+                "in.pgn:3: looks like a [White \"...\"] line, but has a tab in place of the "
+                "blank; a run copies it unchanged, uncounted: \"[White\\x09\\\"Alpha, B. "
+                "GammaCD\\\"]\"\n"
+                "in.pgn:4: a tag follows the result at once (files joined without a line "
+                "end); a run ends the line after the result\n"
+                "in.pgn:7: bytes that are not UTF-8 in a file that is UTF-8 otherwise (a "
+                "guess: text of another code page pasted in)\n"
+                "in.pgn:7: this line ends in LF, the lines before in CR LF (mixed line ends; "
+                "a run writes CR LF everywhere)\n"
+                "in.pgn:8: Ctrl-Z bytes end this line (two DOS files joined?); a run ends the "
+                "line there and leaves them out\n"
+                "in.pgn:10: a byte order mark begins this line (a file saved by a Windows "
+                "editor joined here); a run keeps it in front of the line\n"
+                "in.pgn:11: 1 NUL byte(s) in this line\n") +
+           Found("  3 lines that look like the tag but are not read\n"
+                 "  1 places where files were joined\n"
+                 "  1 lines with bytes that are not UTF-8\n"
+                 "  1 files with mixed line ends\n"
+                 "  1 Ctrl-Z bytes inside the file\n"
+                 "  1 byte order marks inside the file\n"
+                 "  1 lines with NUL bytes\n") +
+           CrLf("Line ends of in.pgn: 8 CR LF, 0 CR, 1 LF\n")});
+
+  // UTF-16 is a finding of the check, which goes on where it can.
+  add({.name = "utf16_database",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", std::string("\xFF\xFE[\0W\0", 6)}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: Input PGN database is UTF-16, save it as UTF-8 (a run stops "
+                       "here)\n") +
+                  Found("  1 UTF-16 files\n")});
+  add({.name = "utf16_conversion_file",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", kSmallEvent}, {"evfix.txt", std::string("\xFF\xFEX\0Y\0", 6)}},
+       .status = 2,
+       .console = CrLf("evfix.txt:1: evfix.txt is UTF-16, save it as UTF-8 (a run stops here; "
+                       "the database is checked without the table)\n") +
+                  Found("  1 UTF-16 files\n")});
+}
+
+const RegisteredGroup kGroup("Check", AddCheck);
+
+}  // namespace
+
+}  // namespace velmora

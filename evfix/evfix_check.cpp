@@ -1,0 +1,276 @@
+// evfix_check.cpp: what evfix's check finds: the traps of evfix.txt, and on
+// the Event lines what troubles.txt would list and what a run does without a
+// word (words dropped, values converted before).
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/text/tag_line.h"
+#include "core/text/utf8.h"
+#include "evfix/evfix_program.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view kTableFile = "evfix.txt";
+constexpr std::string_view kUnknownLine = "unknown: ";
+constexpr std::string_view kLongLine = "to long: ";
+constexpr std::string_view kNotATagLine = "not a tag: ";
+// Values converted before are listed one by one up to this many.
+constexpr std::int64_t kConvertedListed = 10;
+constexpr std::string_view kConvertedBefore = "values that hold a full name already";
+
+std::string_view FirstWord(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && !IsBlank(static_cast<unsigned char>(text[end]))) ++end;
+  return text.substr(0, end);
+}
+
+// The value of a tag line as a run reads it, in `cursor`.
+void ValueOf(std::string_view tagLine, std::size_t prefixLength, WordCursor& cursor) {
+  std::string line(tagLine);
+  std::string tail;
+  TagShape shape;
+  if (!FindTagShape(line, prefixLength, shape)) return;
+  SetTailAside(line, shape, tail);
+  SplitTagLine(line, cursor);
+}
+
+// How a run classifies one word alone: whether it names a source (a plain
+// word, or one with a number suffix) and whether it is an award.
+struct WordRole {
+  bool source = false;
+  bool award = false;
+};
+
+WordRole RoleOf(std::string_view word) {
+  WordCursor cursor;
+  cursor.text.assign(word);
+  cursor.start = 0;
+  EventParts parts;
+  ClassifyEventWords(cursor, parts);
+  return {.source = !parts.source.empty() || !parts.suffix.empty(), .award = !parts.award.empty()};
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+void EvfixProgram::CheckBeforeInput(Findings& findings, Run& run) {
+  problems.KeepLines();
+  LineReader reader(run.Status());
+  reader.Open("evfix.txt");
+  run.StopOnIoError("Error reading evfix.txt. Does it exist?");
+  const bool utf16 = reader.BeginsWithUtf16Mark();
+  run.StopOnIoError("Error reading conversion file");
+  if (utf16) {
+    findings.Report(kTableFile, 1, "UTF-16 files",
+                    "evfix.txt is UTF-16, save it as UTF-8 (a run stops here; the database "
+                    "is checked without the table)");
+    reader.Close();
+    return;
+  }
+  tableRead = true;
+  (void)reader.TakeByteOrderMark();
+  struct FirstEntry {
+    std::int64_t line = 0;
+    bool hasFullName = false;
+  };
+  std::unordered_map<std::string, FirstEntry> firstEntries;
+  std::string line;
+  std::int64_t number = 0;      // the editor's line
+  std::int64_t entryLines = 0;  // as "Bad file evfix.txt, line: N" counts
+  bool full = false;
+  while (!reader.AtEnd()) {
+    reader.ReadLine(line);
+    run.StopOnIoError("Error reading conversion file");
+    ++number;
+    (void)reader.TakeLineMark(line);
+    const ConversionLine parsed = ParseConversionLine(line);
+    if (parsed.kind == ConversionLineKind::kComment) {
+      const ConversionLine before =
+          ParseConversionLine(std::string_view(line).substr(0, line.find("/*")));
+      if (before.kind == ConversionLineKind::kEntry && !before.abbreviation.empty() &&
+          !before.fullName.empty()) {
+        findings.Report(kTableFile, number, "entries skipped as comments",
+                        "an entry stands before the /*, but a line holding /* is a comment: a "
+                        "run skips it whole (put the remark on a line of its own)");
+      }
+      continue;
+    }
+    ++entryLines;
+    if (parsed.kind == ConversionLineKind::kBad) {
+      findings.Report(kTableFile, number, "bad lines",
+                      "Bad file evfix.txt, line: " + std::to_string(entryLines) +
+                          " (a run stops here: no space within the first five bytes)");
+      continue;
+    }
+    if (full) continue;
+    if (!table.Add(parsed.abbreviation, parsed.fullName)) {
+      full = true;
+      findings.Report(kTableFile, number, "tables of more than 4000 entries",
+                      "Bad file evfix.txt, more than 4000 entries (a run stops here)");
+      continue;
+    }
+    const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(table.EntryCount() - 1));
+    const std::string_view abbreviation = entry.Abbreviation();
+    const std::string_view fullName = entry.FullName();
+    const auto [first, isFirst] =
+        firstEntries.try_emplace(std::string(abbreviation), FirstEntry{number, !fullName.empty()});
+    if (!isFirst) {
+      findings.Report(
+          kTableFile, number, "entries never used",
+          "never used: line " + std::to_string(first->second.line) + " has " +
+              (abbreviation.empty() ? std::string("an entry without an abbreviation")
+                                    : Quoted(abbreviation)) +
+              " first" +
+              (first->second.hasFullName ? std::string()
+                                         : ", without a full name, so it stays unconverted"));
+    }
+    if (abbreviation.empty()) {
+      findings.Report(kTableFile, number, "entries without an abbreviation",
+                      "no abbreviation: a run gives its full name " + Quoted(fullName) +
+                          " to every value without a source");
+    }
+    if (fullName.empty()) {
+      findings.Report(kTableFile, number, "entries without a full name",
+                      "no full name: a run leaves " + Quoted(abbreviation) +
+                          " as it is and lists it as unknown");
+    }
+    if (parsed.fullName.size() > kMaxFullNameLength) {
+      findings.Report(kTableFile, number, "full names cut",
+                      "the full name has " + std::to_string(parsed.fullName.size()) +
+                          " bytes; a run cuts it to " + std::to_string(fullName.size()) + ": " +
+                          Quoted(fullName));
+    }
+    if (fullName.size() >= 2 && fullName.front() == '"' && fullName.back() == '"') {
+      findings.Report(kTableFile, number, "full names in quotes or with a backslash",
+                      "the full name is in quotes: a run keeps them, written as \\\"");
+    } else if (fullName.find('\\') != std::string_view::npos) {
+      findings.Report(kTableFile, number, "full names in quotes or with a backslash",
+                      "the full name holds a backslash: a run keeps it with the byte after it "
+                      "as one escape pair");
+    }
+    if (!fullName.empty()) {
+      fullNamesByFirstWord[std::string(FirstWord(fullName))].emplace_back(fullName);
+    }
+  }
+  reader.Close();
+  run.StopOnIoError("Error reading conversion file");
+}
+
+void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run&) {
+  // What troubles.txt would list for the line.
+  for (const std::string& problem : problems.TakeLines()) {
+    const std::string_view text(problem);
+    if (text.starts_with(kUnknownLine)) {
+      if (!tableRead) continue;
+      const std::string_view source = text.substr(kUnknownLine.size());
+      if (source.empty()) {
+        findings.Report(line.file, line.number, "values without a source",
+                        "no word names a source: troubles.txt lists a bare \"unknown: \"");
+        continue;
+      }
+      Unknown& unknown = unknowns[std::string(source)];
+      if (unknown.count++ == 0) unknown.firstLine = line.number;
+      findings.Report(line.file, line.number, "unknown sources",
+                      "unknown source " + Quoted(source) +
+                          ": not in evfix.txt, so a run keeps it and lists it as unknown");
+    } else if (text.starts_with(kLongLine)) {
+      const std::string_view written = text.substr(kLongLine.size());
+      findings.Report(line.file, line.number, "lines over 50 characters",
+                      "a run writes " + std::string(written) + ", " +
+                          std::to_string(CharacterCount(written)) +
+                          " characters: listed as \"to long: \"");
+    } else if (text.starts_with(kNotATagLine)) {
+      findings.Report(line.file, line.number, "lines that are no tag",
+                      "begins with [Event but is no tag line: a run copies it unchanged and "
+                      "lists it as \"not a tag: \"");
+    }
+  }
+  if (!line.isTag) return;
+
+  WordCursor cursor;
+  ValueOf(line.read, TagPrefix().size(), cursor);
+  const std::string_view value = TrimBlanks(std::string_view(cursor.text).substr(cursor.start));
+  std::vector<std::string_view> sourceWords;
+  std::vector<std::string_view> awardWords;
+  std::string_view word;
+  std::string_view firstWord;
+  while (NextWord(cursor, word)) {
+    if (firstWord.empty()) firstWord = word;
+    const std::string_view trimmed = TrimBlanks(word);
+    const WordRole role = RoleOf(trimmed);
+    if (role.source) sourceWords.push_back(trimmed);
+    if (role.award) awardWords.push_back(trimmed);
+  }
+  if (sourceWords.size() > 1 || awardWords.size() > 1) {
+    std::string dropped;
+    for (const auto* words : {&sourceWords, &awardWords}) {
+      for (std::size_t i = 0; i + 1 < words->size(); ++i) {
+        dropped += dropped.empty() ? "" : ", ";
+        dropped += Quoted((*words)[i]);
+      }
+    }
+    findings.Report(line.file, line.number, "values whose words a run drops",
+                    "a run keeps only the last word that names a source (and the last award) "
+                    "and drops " +
+                        dropped + ": " + std::string(line.read) + " becomes " +
+                        std::string(line.written));
+  }
+
+  // A full name of the table at the value's start: converted before?
+  for (const char stop : {'#', '-'}) {
+    if (!tableRead || firstWord.empty()) break;
+    const std::string_view key = firstWord.substr(0, firstWord.find(stop));
+    const auto found = fullNamesByFirstWord.find(std::string(key));
+    if (found == fullNamesByFirstWord.end()) continue;
+    const auto holds = [&](const std::string& name) {
+      return value.starts_with(name) &&
+             (value.size() == name.size() || value[name.size()] == ' ' ||
+              value[name.size()] == '#' || value[name.size()] == '-') &&
+             table.Find(name) == nullptr;
+    };
+    const auto name = std::find_if(found->second.begin(), found->second.end(), holds);
+    if (name == found->second.end()) continue;
+    if (findings.CountOf(kConvertedBefore) < kConvertedListed) {
+      findings.Report(line.file, line.number, kConvertedBefore,
+                      "the value begins with the full name " + Quoted(*name) +
+                          " of evfix.txt (a guess: converted before): " + std::string(line.read) +
+                          " becomes " + std::string(line.written));
+    } else {
+      findings.Count(kConvertedBefore);
+    }
+    break;
+  }
+}
+
+void EvfixProgram::CheckSummary(Findings& findings, Run& run) {
+  const std::int64_t converted = findings.CountOf(kConvertedBefore);
+  if (converted > kConvertedListed) {
+    run.ConsoleLine(std::to_string(converted) +
+                    " values hold a full name of evfix.txt already, the first " +
+                    std::to_string(kConvertedListed) +
+                    " listed: was this database converted before? Convert the one before.");
+  }
+  if (unknowns.empty()) return;
+  std::vector<std::pair<std::string_view, Unknown>> byCount(unknowns.begin(), unknowns.end());
+  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+    return a.second.count != b.second.count ? a.second.count > b.second.count
+                                            : a.second.firstLine < b.second.firstLine;
+  });
+  run.ConsoleLine("");
+  run.ConsoleLine("Unknown sources, most frequent first. Copy these lines into evfix.txt and");
+  run.ConsoleLine("put each full name in place of its /* comment */:");
+  for (const auto& [source, unknown] : byCount) {
+    run.ConsoleLine(std::string(source) + " /* " + std::to_string(unknown.count) +
+                    (unknown.count == 1 ? " time" : " times") + ", first in line " +
+                    std::to_string(unknown.firstLine) + " */");
+  }
+}
+
+}  // namespace velmora

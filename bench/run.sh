@@ -4,7 +4,8 @@
 # least a program must spend), `cat FILE > OUT`, the C floor (floor.c: a copy that only turns each CR or
 # CR LF into CR LF) and plain awk versions of the two rewrites, and prints a
 # table of median times, MB/s and ratios; both programs also run on an LF
-# twin of the database, and pinned to one processor (`taskset -c 0`), to tell
+# twin of the database, with --check beside the run, and pinned to one
+# processor (`taskset -c 0`), to tell
 # whether the machine's two cores ran side by side. With --memory it also measures peak
 # resident memory on two database sizes and on databases with one long line.
 #
@@ -121,6 +122,8 @@ for round in $(seq 0 "$runs"); do
     -n "whfix, one core" "taskset -c 0 '$whfix' db.pgn > whfix.console" \
     -n "evfix, LF twin" "cd ../lf && '$evfix' db.pgn > evfix.console" \
     -n "whfix, LF twin" "cd ../lf && '$whfix' db.pgn > whfix.console" \
+    -n "evfix --check" "'$evfix' --check db.pgn > evfix-check.console; [ \$? -le 2 ]" \
+    -n "whfix --check" "'$whfix' --check db.pgn > whfix-check.console; [ \$? -le 2 ]" \
     -n "evfix.awk" "'$awk' -f '$top/bench/evfix.awk' db.pgn > awk-evfix.out" \
     -n "whfix.awk" "'$awk' -f '$top/bench/whfix.awk' db.pgn > awk-whfix.out" \
     "${baselineCommands[@]}" \
@@ -164,6 +167,9 @@ for name in ("evfix", "whfix"):
           f"{cpuMedian[name + ', LF twin'] / cpuMedian[name]:.3f} cpu")
     print(f"{name} on one core (taskset -c 0) over {name} free to use every core: "
           f"{median[name + ', one core'] / median[name]:.3f} wall")
+    print(f"{name} --check over the run {name}: "
+          f"{median[name + ' --check'] / median[name]:.3f} wall, "
+          f"{cpuMedian[name + ' --check'] / cpuMedian[name]:.3f} cpu")
     if name + ", baseline" in median:
         print(f"{name} over the baseline build on the CR LF database: "
               f"{median[name] / median[name + ', baseline']:.3f} wall, "
@@ -175,10 +181,12 @@ EOF
 
 [ "$memory" = 1 ] || exit 0
 
-# Peak resident memory in kB and seconds of one run: PROGRAM DIRECTORY.
+# Peak resident memory in kB and seconds of one run: PROGRAM DIRECTORY
+# [--check].
 peak() {
-  (cd "$2" && /usr/bin/time -f "%M %e" -o "$dir/time.out" "$1" db.pgn > console.out)
-  cat "$dir/time.out"
+  (cd "$2" && /usr/bin/time -f "%M %e" -o "$dir/time.out" "$1" ${3:+"$3"} db.pgn > console.out ||
+    [ $? -le 2 ])
+  tail -n 1 "$dir/time.out"
 }
 echo
 echo "peak memory (kB) and seconds of one run"
@@ -190,6 +198,7 @@ for mb in "$memSmall" "$memLarge"; do
     "$gen" "$dir/mem$mb/db.pgn" "$mb" "$dir/mem$mb/evfix.txt" "$entries" 3
   fi
   echo "${mb} MB database:      evfix $(peak "$evfix" "$dir/mem$mb")   whfix $(peak "$whfix" "$dir/mem$mb")"
+  echo "${mb} MB database, --check: evfix $(peak "$evfix" "$dir/mem$mb" --check)   whfix $(peak "$whfix" "$dir/mem$mb" --check)"
   rm -rf "$dir/mem$mb"
 done
 # Long tag lines of many words: each program rewrites its own.

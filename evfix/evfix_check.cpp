@@ -249,13 +249,13 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   }
 }
 
-void EvfixProgram::CheckSummary(Findings& findings, Run& run) {
+void EvfixProgram::CheckSummary(Findings& findings, Run&) {
   const std::int64_t converted = findings.CountOf(kConvertedBefore);
   if (converted > kConvertedListed) {
-    run.ConsoleLine(std::to_string(converted) +
-                    " values hold a full name of evfix.txt already, the first " +
-                    std::to_string(kConvertedListed) +
-                    " listed: was this database converted before? Convert the one before.");
+    findings.Line(std::to_string(converted) +
+                  " values hold a full name of evfix.txt already, the first " +
+                  std::to_string(kConvertedListed) +
+                  " listed: was this database converted before? Convert the one before.");
   }
   if (unknowns.empty()) return;
   std::vector<std::pair<std::string_view, Unknown>> byCount(unknowns.begin(), unknowns.end());
@@ -263,13 +263,13 @@ void EvfixProgram::CheckSummary(Findings& findings, Run& run) {
     return a.second.count != b.second.count ? a.second.count > b.second.count
                                             : a.second.firstLine < b.second.firstLine;
   });
-  run.ConsoleLine("");
-  run.ConsoleLine("Unknown sources, most frequent first. Copy these lines into evfix.txt and");
-  run.ConsoleLine("put each full name in place of its /* comment */:");
+  findings.Line("");
+  findings.Line("Unknown sources, most frequent first. Copy these lines into evfix.txt and");
+  findings.Line("put each full name in place of its /* comment */:");
   for (const auto& [source, unknown] : byCount) {
-    run.ConsoleLine(std::string(source) + " /* " + std::to_string(unknown.count) +
-                    (unknown.count == 1 ? " time" : " times") + ", first in line " +
-                    std::to_string(unknown.firstLine) + " */");
+    findings.Line(std::string(source) + " /* " + std::to_string(unknown.count) +
+                  (unknown.count == 1 ? " time" : " times") + ", first in line " +
+                  std::to_string(unknown.firstLine) + " */");
   }
 }
 

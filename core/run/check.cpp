@@ -22,8 +22,17 @@ void Findings::Report(std::string_view file, std::int64_t line, std::string_view
   text += std::to_string(line);
   text += ": ";
   text += finding;
-  run.ConsoleLine(text);
+  Line(text);
   Count(kind);
+}
+
+void Findings::Line(std::string_view line) {
+  if (capture == nullptr) {
+    run.ConsoleLine(line);
+    return;
+  }
+  *capture += line;
+  *capture += '\n';
 }
 
 void Findings::Count(std::string_view kind) {
@@ -45,7 +54,7 @@ std::int64_t Findings::CountOf(std::string_view kind) const {
 
 void Findings::PrintCounts() {
   for (const auto& [name, count] : counts) {
-    run.ConsoleLine("  " + std::to_string(count) + " " + name);
+    Line("  " + std::to_string(count) + " " + name);
   }
 }
 
@@ -156,6 +165,10 @@ constexpr std::size_t kHeldNotUtf8 = 100;
 
 void RunCheck(TagProgram& program, Run& run, const std::string& path) {
   Findings findings(run);
+  run.End(CheckFiles(program, run, path, findings));
+}
+
+int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings& findings) {
   program.CheckBeforeInput(findings, run);
 
   std::string lineEnds;  // the summary's count of each, when they are mixed
@@ -285,15 +298,15 @@ void RunCheck(TagProgram& program, Run& run, const std::string& path) {
   run.CheckIo();
 
   if (!findings.Any()) {
-    run.ConsoleLine("Nothing to report.");
-    run.End(0);
+    findings.Line("Nothing to report.");
+    return 0;
   }
-  run.ConsoleLine("");
-  run.ConsoleLine("Found:");
+  findings.Line("");
+  findings.Line("Found:");
   findings.PrintCounts();
-  if (!lineEnds.empty()) run.ConsoleLine(lineEnds);
+  if (!lineEnds.empty()) findings.Line(lineEnds);
   program.CheckSummary(findings, run);
-  run.End(2);
+  return 2;
 }
 
 }  // namespace velmora

@@ -18,7 +18,9 @@ namespace velmora {
 // counted under its kind, for the summary.
 class Findings {
  public:
-  explicit Findings(Run& run) : run(run) {}
+  // On the console, checked; or, given `capture`, every line appended to it
+  // with an LF, and nothing written (for tests).
+  explicit Findings(Run& run, std::string* capture = nullptr) : run(run), capture(capture) {}
 
   // Writes "FILE:LINE: text" (checked: may end the process) and counts it
   // under `kind`.
@@ -29,11 +31,14 @@ class Findings {
 
   [[nodiscard]] std::int64_t CountOf(std::string_view kind) const;
   [[nodiscard]] bool Any() const { return !counts.empty(); }
-  // One console line a kind, "  N kind", in the order the kinds were met.
+  // One line a kind, "  N kind", in the order the kinds were met.
   void PrintCounts();
+  // A line of the summary.
+  void Line(std::string_view line);
 
  private:
   Run& run;
+  std::string* capture;
   std::vector<std::pair<std::string, std::int64_t>> counts;
   std::string text;  // the line being written
 };

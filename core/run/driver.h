@@ -19,6 +19,9 @@ namespace velmora {
 // its findings and ends with exit status 0 (nothing to report), 2 (findings)
 // or 1 (the files could not be read: the run's own messages).
 [[noreturn]] void RunCheck(TagProgram& program, Run& run, const std::string& path);
+// The check without its end: gives the exit status, 0 or 2. Stops the run
+// only where the files cannot be read.
+int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings& findings);
 
 // The path of new.pgn: the input path's directory part, then "new.pgn".
 [[nodiscard]] std::string OutputPath(std::string_view inputPath);

@@ -1,0 +1,116 @@
+// check_fuzz.cpp: the check (--check) of either program on any database and,
+// for evfix, any conversion file: it must end with status 0 and "Nothing to
+// report." alone, or with status 2 and well-formed finding lines
+// ("FILE:LINE: text", FILE one of the two files, LINE from 1, no line end
+// inside), then the summary, whose counts are at least the lines reported.
+//
+// The first byte's low bit chooses the program (1: evfix); for evfix the
+// second byte is the length of evfix.txt, which the next bytes fill; the rest
+// is the database.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/run/check.h"
+#include "core/run/driver.h"
+#include "core/run/run.h"
+#include "evfix/evfix_program.h"
+#include "fuzz_support.h"
+#include "test_support/test_files.h"
+#include "whfix/whfix_program.h"
+
+namespace velmora {
+namespace {
+
+Run& TheRun() {
+  static char name[] = "check_fuzz";
+  static char* argv[] = {name, nullptr};
+  static Run run(1, argv);
+  return run;
+}
+
+// Whether `line` is "FILE:LINE: text" for one of the two files.
+bool IsFindingLine(std::string_view line) {
+  for (const std::string_view file :
+       {std::string_view("in.pgn:"), std::string_view("evfix.txt:")}) {
+    if (!line.starts_with(file)) continue;
+    std::size_t at = file.size();
+    if (at >= line.size() || line[at] < '1' || line[at] > '9') return false;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    return line.substr(at).starts_with(": ") && line.size() > at + 2;
+  }
+  return false;
+}
+
+int TestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const bool evfix = (data[0] & 1) != 0;
+  std::size_t at = 1;
+  std::string table;
+  if (evfix && size > 1) {
+    const std::size_t length = std::min<std::size_t>(data[1], size - 2);
+    table = bytes.substr(2, length);
+    at = 2 + length;
+  }
+  // evfix reads the evfix.txt of the current directory.
+  static const bool inScratch = [] {
+    std::filesystem::current_path(std::filesystem::path(ScratchFile("in.pgn")).parent_path());
+    return true;
+  }();
+  (void)inScratch;
+  WriteBytes("evfix.txt", table);
+  WriteBytes("in.pgn", bytes.substr(std::min(at, size)));
+
+  Run& run = TheRun();
+  std::string report;
+  Findings findings(run, &report);
+  int status = 0;
+  if (evfix) {
+    EvfixProgram program(run.Status());
+    status = CheckFiles(program, run, "in.pgn", findings);
+  } else {
+    WhfixProgram program;
+    status = CheckFiles(program, run, "in.pgn", findings);
+  }
+  FUZZ_CHECK(run.Status().TakeIoError() == 0);
+  if (status == 0) {
+    FUZZ_CHECK(report == "Nothing to report.\n");
+    return 0;
+  }
+  FUZZ_CHECK(status == 2);
+  const std::size_t summary = report.find("\nFound:\n");
+  FUZZ_CHECK(summary != std::string::npos);
+  std::int64_t reported = 0;
+  std::size_t from = 0;
+  while (from < summary) {
+    const std::size_t end = report.find('\n', from);
+    const std::string_view line(report.data() + from, end - from);
+    FUZZ_CHECK(IsFindingLine(line));
+    FUZZ_CHECK(line.find('\r') == std::string_view::npos);
+    ++reported;
+    from = end + 1;
+  }
+  FUZZ_CHECK(reported > 0);
+  // "  N kind" lines, their counts together at least the lines reported.
+  std::int64_t counted = 0;
+  for (from = summary + 8; from < report.size();) {
+    const std::size_t end = report.find('\n', from);
+    const std::string_view line(report.data() + from, end - from);
+    from = end + 1;
+    if (!line.starts_with("  ")) break;
+    counted += std::stoll(std::string(line.substr(2)));
+  }
+  FUZZ_CHECK(counted >= reported);
+  return 0;
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return velmora::TestOneInput(data, size);
+}

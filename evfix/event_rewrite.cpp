@@ -78,6 +78,13 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   }
 }
 
+EventWordRole RoleOfEventWord(std::string_view word) {
+  const WordMarkers markers = FindMarkers(TrimBlanks(word));
+  const std::size_t split = markers.hash + markers.dash;
+  return {.namesSource = !markers.remark && (split != 0 || !markers.award),
+          .award = !markers.remark && markers.award};
+}
+
 bool LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
                   ProblemLog& problems) {
   fullName.clear();

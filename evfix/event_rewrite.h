@@ -35,6 +35,16 @@ struct EventWork {
   std::string value;
 };
 
+// What one word is to ClassifyEventWords, alone: whether it names the source
+// (a plain word, or one with a number suffix: a later one replaces it) and
+// whether it is an award (a later one replaces it too). The check tells
+// from it which words a run drops.
+struct EventWordRole {
+  bool namesSource = false;
+  bool award = false;
+};
+[[nodiscard]] EventWordRole RoleOfEventWord(std::string_view word);
+
 // Sorts the words of the cursor's value into `parts`, draining the cursor.
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts);
 

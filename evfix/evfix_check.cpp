@@ -38,22 +38,6 @@ void ValueOf(std::string_view tagLine, std::size_t prefixLength, WordCursor& cur
   SplitTagLine(line, cursor);
 }
 
-// How a run classifies one word alone: whether it names a source (a plain
-// word, or one with a number suffix) and whether it is an award.
-struct WordRole {
-  bool source = false;
-  bool award = false;
-};
-
-WordRole RoleOf(std::string_view word) {
-  WordCursor cursor;
-  cursor.text.assign(word);
-  cursor.start = 0;
-  EventParts parts;
-  ClassifyEventWords(cursor, parts);
-  return {.source = !parts.source.empty() || !parts.suffix.empty(), .award = !parts.award.empty()};
-}
-
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -175,7 +159,9 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
                         "no word names a source: troubles.txt lists a bare \"unknown: \"");
         continue;
       }
-      Unknown& unknown = unknowns[std::string(source)];
+      auto found = unknowns.find(source);
+      if (found == unknowns.end()) found = unknowns.emplace(std::string(source), Unknown{}).first;
+      Unknown& unknown = found->second;
       if (unknown.count++ == 0) unknown.firstLine = line.number;
       findings.Report(line.file, line.number, "unknown sources",
                       "unknown source " + Quoted(source) +
@@ -197,15 +183,18 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   WordCursor cursor;
   ValueOf(line.read, TagPrefix().size(), cursor);
   const std::string_view value = TrimBlanks(std::string_view(cursor.text).substr(cursor.start));
-  std::vector<std::string_view> sourceWords;
-  std::vector<std::string_view> awardWords;
+  // Kept from line to line, so that their room is made once.
+  static std::vector<std::string_view> sourceWords;
+  static std::vector<std::string_view> awardWords;
+  sourceWords.clear();
+  awardWords.clear();
   std::string_view word;
   std::string_view firstWord;
   while (NextWord(cursor, word)) {
     if (firstWord.empty()) firstWord = word;
     const std::string_view trimmed = TrimBlanks(word);
-    const WordRole role = RoleOf(trimmed);
-    if (role.source) sourceWords.push_back(trimmed);
+    const EventWordRole role = RoleOfEventWord(trimmed);
+    if (role.namesSource) sourceWords.push_back(trimmed);
     if (role.award) awardWords.push_back(trimmed);
   }
   if (sourceWords.size() > 1 || awardWords.size() > 1) {
@@ -227,7 +216,7 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   for (const char stop : {'#', '-'}) {
     if (!tableRead || firstWord.empty()) break;
     const std::string_view key = firstWord.substr(0, firstWord.find(stop));
-    const auto found = fullNamesByFirstWord.find(std::string(key));
+    const auto found = fullNamesByFirstWord.find(key);
     if (found == fullNamesByFirstWord.end()) continue;
     const auto holds = [&](const std::string& name) {
       return value.starts_with(name) &&

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,8 +60,16 @@ class EvfixProgram final : public TagProgram {
     std::int64_t count = 0;
     std::int64_t firstLine = 0;
   };
-  std::unordered_map<std::string, Unknown> unknowns;
-  std::unordered_map<std::string, std::vector<std::string>> fullNamesByFirstWord;
+  // Looked up by views, with no string made for each lookup.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, Unknown, TextHash, std::equal_to<>> unknowns;
+  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>
+      fullNamesByFirstWord;
   bool tableRead = false;  // evfix.txt could be read (not UTF-16)
 };
 

@@ -31,30 +31,34 @@ void WhfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
                     "begins with [White but is no tag line: a run copies it unchanged");
     return;
   }
-  std::string copy(line.read);
-  std::string tail;
+  // Kept from line to line, so that their room is made once.
+  static std::string copy;
+  static std::string tail;
+  static WordCursor cursor;
+  static std::vector<std::string_view> words;
+  copy.assign(line.read);
   TagShape shape;
   if (!FindTagShape(copy, TagPrefix().size(), shape)) return;
   SetTailAside(copy, shape, tail);
-  WordCursor cursor;
   SplitTagLine(copy, cursor);
-  std::vector<std::string_view> words;
+  words.clear();
   std::string_view word;
   while (NextWord(cursor, word)) words.push_back(word);
-  const std::string change =
-      ": " + std::string(line.read) + " becomes " + std::string(line.written);
+  const auto change = [&] {
+    return ": " + std::string(line.read) + " becomes " + std::string(line.written);
+  };
   if (words.size() > 1 && words[0].back() != ',') {
     findings.Report(line.file, line.number, "values without a comma after the first word",
                     "no comma after the first word while more words follow (a guess: a name "
                     "outside the form \"Surname, I.\")" +
-                        change);
+                        change());
   }
   if (words.size() > 2 && HoldsSmallLetter(words[1])) {
     findings.Report(line.file, line.number, "initials with small letters",
                     "the initials " + Quoted(words[1]) +
                         " hold small letters while co-authors follow (a guess: the words are "
                         "not in the Velmora order)" +
-                        change);
+                        change());
   }
   for (std::size_t i = 2; i < words.size(); ++i) {
     const std::string_view coauthor = words[i];
@@ -67,12 +71,12 @@ void WhfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
       findings.Report(line.file, line.number, "co-author words without capital initials",
                       "the co-author word " + Quoted(coauthor) +
                           " ends in no capital initials: a run takes its last character " +
-                          Quoted(initials) + " as the initials" + change);
+                          Quoted(initials) + " as the initials" + change());
     }
     if (coauthor.find(',') != std::string_view::npos) {
       findings.Report(line.file, line.number, "commas inside co-author words",
                       "a comma inside the co-author word " + Quoted(coauthor) +
-                          ": a run keeps it in the surnames" + change);
+                          ": a run keeps it in the surnames" + change());
     }
   }
 }

@@ -116,6 +116,12 @@ class LineReader {
   [[nodiscard]] std::uint64_t LastLineEndAt() const { return lastEndAt; }
   // With WatchCtrlZ: the next Ctrl-Z run taken out at or before `at`, in
   // file order; false when there is none.
+  [[nodiscard]] bool HasCtrlZRunAtOrBefore(std::uint64_t at) const {
+    return !ctrlZRuns.empty() && ctrlZRuns.front().at <= at;
+  }
+  // Where the next byte ReadLine or ReadPlainRun gives stands (`at` of
+  // CtrlZRun).
+  [[nodiscard]] std::uint64_t NextByteAt() const { return bufferAt + position; }
   bool TakeCtrlZRun(std::uint64_t at, CtrlZRun& run) {
     if (ctrlZRuns.empty() || ctrlZRuns.front().at > at) return false;
     run = ctrlZRuns.front();

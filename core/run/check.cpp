@@ -161,6 +161,237 @@ std::string_view EndName(LineEnd end) {
 // it is UTF-8 otherwise: only the first this many.
 constexpr std::size_t kHeldNotUtf8 = 100;
 
+// Whether `bytes` are ASCII without NUL, eight at a step.
+bool PlainAscii(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes.data() + i, 8);
+    const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+    if (((eight & 0x8080808080808080u) | zeroByte) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0 || b >= 0x80) return false;
+  }
+  return true;
+}
+
+// The pass over the database: every line as a run reads it, what the file
+// holds that a run passes over, and the lines of the tag for the program.
+class DatabaseCheck {
+ public:
+  DatabaseCheck(TagProgram& program, Run& run, const std::string& path, Findings& findings,
+                LineReader& input)
+      : program(program),
+        run(run),
+        path(path),
+        findings(findings),
+        input(input),
+        prefix(program.TagPrefix()) {}
+
+  void ReadAll();
+  // The summary's count of each line end, when they are mixed; else empty.
+  [[nodiscard]] std::string LineEnds() const;
+
+ private:
+  // A line that is no plain run's: read alone, perhaps marked, perhaps the
+  // tag's.
+  void OneLine();
+  // Whole lines that need no rewriting, from the reader's buffer; `at` is
+  // where they begin. ASCII lines without Ctrl-Z runs are looked at only
+  // for their ends and for looking like the tag.
+  void PlainLines(std::string_view bytes, std::uint64_t at);
+  // What a line holds that a run passes over: `line` without its end.
+  void LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
+  void CountEnd(LineEnd end);
+  void LookForTheTag(std::string_view line);
+  void ReportNotUtf8(std::int64_t line);
+
+  TagProgram& program;
+  Run& run;
+  const std::string& path;
+  Findings& findings;
+  LineReader& input;
+  const std::string_view prefix;
+  std::string line;
+  std::string written;
+  std::string tail;
+  std::int64_t number = 0;
+  std::int64_t ends[3] = {};  // CR LF, CR, LF
+  LineEnd firstEnd = LineEnd::kNone;
+  bool endsReported = false;
+  bool fileIsUtf8 = false;
+  std::vector<std::int64_t> heldNotUtf8;
+};
+
+void DatabaseCheck::ReadAll() {
+  // Room for a whole buffer: nothing is written.
+  constexpr std::size_t kRoom = static_cast<std::size_t>(1) << 40;
+  while (!input.AtEnd()) {
+    const std::uint64_t at = input.NextByteAt();
+    const PlainRun plain = input.ReadPlainRun(prefix, kRoom);
+    if (!plain.bytes.empty()) {
+      PlainLines(plain.bytes, at);
+      continue;
+    }
+    OneLine();
+  }
+}
+
+void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
+  const bool quick = PlainAscii(bytes) && !input.HasCtrlZRunAtOrBefore(at + bytes.size());
+  if (quick) {
+    // ASCII without Ctrl-Z runs: only the line ends, and the lines that
+    // begin with a blank or a bracket, are looked at.
+    for (std::size_t from = 0; from < bytes.size();) {
+      const auto lf = static_cast<std::size_t>(
+          static_cast<const char*>(std::memchr(bytes.data() + from, kLf, bytes.size() - from)) -
+          bytes.data());
+      ++number;
+      const bool crLf = lf > from && bytes[lf - 1] == kCr;
+      const LineEnd end = crLf ? LineEnd::kCrLf : LineEnd::kLf;
+      if (end == firstEnd) {
+        ++ends[crLf ? 0 : 2];
+      } else {
+        CountEnd(end);
+      }
+      const char first = bytes[from];
+      if (first == '[' || first == ' ' || first == '\t') {
+        LookForTheTag(bytes.substr(from, lf - from - (crLf ? 1 : 0)));
+      }
+      from = lf + 1;
+    }
+    return;
+  }
+  for (std::size_t from = 0; from < bytes.size();) {
+    // A run holds whole lines, each ending in an LF.
+    const auto lf = static_cast<std::size_t>(
+        static_cast<const char*>(std::memchr(bytes.data() + from, kLf, bytes.size() - from)) -
+        bytes.data());
+    const bool crLf = lf > from && bytes[lf - 1] == kCr;
+    const std::size_t end = crLf ? lf - 1 : lf;
+    ++number;
+    LookAtLine(bytes.substr(from, end - from), crLf ? LineEnd::kCrLf : LineEnd::kLf, at + end);
+    from = lf + 1;
+  }
+}
+
+void DatabaseCheck::OneLine() {
+  input.ReadLine(line);
+  run.StopOnIoError("Cannot read input database");
+  ++number;
+  if (input.TakeLineMark(line)) {
+    findings.Report(path, number, "byte order marks inside the file",
+                    "a byte order mark begins this line (a file saved by a Windows editor "
+                    "joined here); a run keeps it in front of the line");
+  }
+  LookAtLine(line, input.LastLineEnd(), input.LastLineEndAt());
+  if (!BeginsWithTagPrefix(line, prefix)) return;
+  // What a run writes for the line, by the run's own steps.
+  written = line;
+  TagShape shape;
+  const bool isTag = FindTagShape(written, prefix.size(), shape);
+  if (isTag) {
+    SetTailAside(written, shape, tail);
+    program.Rewrite(written, run);
+    written += tail;
+  } else {
+    program.NotATagLine(written, run);
+  }
+  program.CheckTagLine(
+      {.file = path, .number = number, .read = line, .written = written, .isTag = isTag}, findings,
+      run);
+}
+
+void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {
+  const LineBytes bytes = LookAtBytes(text);
+  if (bytes.markInside) {
+    findings.Report(path, number, "byte order marks inside the file",
+                    "a byte order mark inside the line; a run keeps it as text");
+  }
+  if (bytes.nul > 0) {
+    findings.Report(path, number, "lines with NUL bytes",
+                    std::to_string(bytes.nul) + " NUL byte(s) in this line");
+  }
+  // A Latin-1 or Windows-1252 name pasted into a UTF-8 file.
+  if (bytes.utf8 && !fileIsUtf8) {
+    fileIsUtf8 = true;
+    for (const std::int64_t held : heldNotUtf8) ReportNotUtf8(held);
+    heldNotUtf8.clear();
+  }
+  if (bytes.notUtf8) {
+    if (fileIsUtf8) {
+      ReportNotUtf8(number);
+    } else if (heldNotUtf8.size() < kHeldNotUtf8) {
+      heldNotUtf8.push_back(number);
+    }
+  }
+  CtrlZRun ctrlZ;
+  bool endedByCtrlZ = false;
+  while (input.TakeCtrlZRun(endAt, ctrlZ)) {
+    if (ctrlZ.endsLine && ctrlZ.at == endAt && end == LineEnd::kLf) {
+      endedByCtrlZ = true;
+      findings.Report(path, number, "Ctrl-Z bytes inside the file",
+                      "Ctrl-Z bytes end this line (two DOS files joined?); a run ends the line "
+                      "there and leaves them out");
+    } else {
+      findings.Report(path, number, "Ctrl-Z bytes inside the file",
+                      "Ctrl-Z bytes in or before this line; a run leaves them out");
+    }
+  }
+  if (end == LineEnd::kJoined) {
+    findings.Report(path, number, "places where files were joined",
+                    "a tag follows the result at once (files joined without a line end); a "
+                    "run ends the line after the result");
+  }
+  if (!endedByCtrlZ) CountEnd(end);
+  if (!BeginsWithTagPrefix(text, prefix)) LookForTheTag(text);
+}
+
+void DatabaseCheck::ReportNotUtf8(std::int64_t at) {
+  findings.Report(path, at, "lines with bytes that are not UTF-8",
+                  "bytes that are not UTF-8 in a file that is UTF-8 otherwise (a guess: text "
+                  "of another code page pasted in)");
+}
+
+void DatabaseCheck::CountEnd(LineEnd end) {
+  if (end != LineEnd::kCrLf && end != LineEnd::kCr && end != LineEnd::kLf) return;
+  ++ends[end == LineEnd::kCrLf ? 0 : end == LineEnd::kCr ? 1 : 2];
+  if (end == firstEnd) return;
+  if (firstEnd == LineEnd::kNone) {
+    firstEnd = end;
+  } else if (end != firstEnd && !endsReported) {
+    endsReported = true;
+    findings.Report(path, number, "files with mixed line ends",
+                    "this line ends in " + std::string(EndName(end)) + ", the lines before in " +
+                        std::string(EndName(firstEnd)) +
+                        " (mixed line ends; a run writes CR LF everywhere)");
+  }
+}
+
+void DatabaseCheck::LookForTheTag(std::string_view text) {
+  // Only a line that begins with a blank, or with a bracket and the tag's
+  // first letter in either case, may look like it.
+  if (text.empty()) return;
+  if (text[0] == '[') {
+    if (text.size() < 2 || (text[1] | 0x20) != (prefix[1] | 0x20)) return;
+  } else if (!IsBlank(static_cast<unsigned char>(text[0]))) {
+    return;
+  }
+  const std::string_view how = LooksLikeTheTag(text, prefix);
+  if (how.empty()) return;
+  findings.Report(path, number, "lines that look like the tag but are not read",
+                  "looks like a " + std::string(prefix) + "\"...\"] line, but has " +
+                      std::string(how) + "; a run copies it unchanged, uncounted: " + Shown(text));
+}
+
+std::string DatabaseCheck::LineEnds() const {
+  if (!endsReported) return {};
+  return "Line ends of " + path + ": " + std::to_string(ends[0]) + " CR LF, " +
+         std::to_string(ends[1]) + " CR, " + std::to_string(ends[2]) + " LF";
+}
+
 }  // namespace
 
 void RunCheck(TagProgram& program, Run& run, const std::string& path) {
@@ -184,115 +415,9 @@ int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings&
     run.CheckIo();
     input.SplitJoinedFiles();
     (void)input.TakeByteOrderMark();
-    const std::string_view prefix = program.TagPrefix();
-    std::string line;
-    std::string written;
-    std::string tail;
-    std::int64_t number = 0;
-    std::int64_t ends[3] = {};  // CR LF, CR, LF
-    LineEnd firstEnd = LineEnd::kNone;
-    bool endsReported = false;
-    bool fileIsUtf8 = false;
-    std::vector<std::int64_t> heldNotUtf8;
-    while (!input.AtEnd()) {
-      input.ReadLine(line);
-      run.StopOnIoError("Cannot read input database");
-      ++number;
-      const bool marked = input.TakeLineMark(line);
-      if (marked) {
-        findings.Report(path, number, "byte order marks inside the file",
-                        "a byte order mark begins this line (a file saved by a Windows editor "
-                        "joined here); a run keeps it in front of the line");
-      }
-      const LineBytes bytes = LookAtBytes(line);
-      if (bytes.markInside) {
-        findings.Report(path, number, "byte order marks inside the file",
-                        "a byte order mark inside the line; a run keeps it as text");
-      }
-      if (bytes.nul > 0) {
-        findings.Report(path, number, "lines with NUL bytes",
-                        std::to_string(bytes.nul) + " NUL byte(s) in this line");
-      }
-      // A Latin-1 or Windows-1252 name pasted into a UTF-8 file.
-      if (bytes.utf8 && !fileIsUtf8) {
-        fileIsUtf8 = true;
-        for (const std::int64_t held : heldNotUtf8) {
-          findings.Report(path, held, "lines with bytes that are not UTF-8",
-                          "bytes that are not UTF-8 in a file that is UTF-8 otherwise "
-                          "(a guess: text of another code page pasted in)");
-        }
-        heldNotUtf8.clear();
-      }
-      if (bytes.notUtf8) {
-        if (fileIsUtf8) {
-          findings.Report(path, number, "lines with bytes that are not UTF-8",
-                          "bytes that are not UTF-8 in a file that is UTF-8 otherwise "
-                          "(a guess: text of another code page pasted in)");
-        } else if (heldNotUtf8.size() < kHeldNotUtf8) {
-          heldNotUtf8.push_back(number);
-        }
-      }
-      // What a run does to the line ends: every line goes out in CR LF.
-      const LineEnd end = input.LastLineEnd();
-      CtrlZRun ctrlZ;
-      bool endedByCtrlZ = false;
-      while (input.TakeCtrlZRun(input.LastLineEndAt(), ctrlZ)) {
-        if (ctrlZ.endsLine && ctrlZ.at == input.LastLineEndAt() && end == LineEnd::kLf) {
-          endedByCtrlZ = true;
-          findings.Report(path, number, "Ctrl-Z bytes inside the file",
-                          "Ctrl-Z bytes end this line (two DOS files joined?); a run ends the "
-                          "line there and leaves them out");
-        } else {
-          findings.Report(path, number, "Ctrl-Z bytes inside the file",
-                          "Ctrl-Z bytes in or before this line; a run leaves them out");
-        }
-      }
-      if (end == LineEnd::kJoined) {
-        findings.Report(path, number, "places where files were joined",
-                        "a tag follows the result at once (files joined without a line end); "
-                        "a run ends the line after the result");
-      }
-      if (!endedByCtrlZ && (end == LineEnd::kCrLf || end == LineEnd::kCr || end == LineEnd::kLf)) {
-        ++ends[end == LineEnd::kCrLf ? 0 : end == LineEnd::kCr ? 1 : 2];
-        if (firstEnd == LineEnd::kNone) {
-          firstEnd = end;
-        } else if (end != firstEnd && !endsReported) {
-          endsReported = true;
-          findings.Report(path, number, "files with mixed line ends",
-                          "this line ends in " + std::string(EndName(end)) +
-                              ", the lines before in " + std::string(EndName(firstEnd)) +
-                              " (mixed line ends; a run writes CR LF everywhere)");
-        }
-      }
-      if (!BeginsWithTagPrefix(line, prefix)) {
-        const std::string_view how = LooksLikeTheTag(line, prefix);
-        if (!how.empty()) {
-          findings.Report(path, number, "lines that look like the tag but are not read",
-                          "looks like a " + std::string(prefix) + "\"...\"] line, but has " +
-                              std::string(how) +
-                              "; a run copies it unchanged, uncounted: " + Shown(line));
-        }
-        continue;
-      }
-      // What a run writes for the line, by the run's own steps.
-      written = line;
-      TagShape shape;
-      const bool isTag = FindTagShape(written, prefix.size(), shape);
-      if (isTag) {
-        SetTailAside(written, shape, tail);
-        program.Rewrite(written, run);
-        written += tail;
-      } else {
-        program.NotATagLine(written, run);
-      }
-      program.CheckTagLine(
-          {.file = path, .number = number, .read = line, .written = written, .isTag = isTag},
-          findings, run);
-    }
-    if (endsReported) {
-      lineEnds = "Line ends of " + path + ": " + std::to_string(ends[0]) + " CR LF, " +
-                 std::to_string(ends[1]) + " CR, " + std::to_string(ends[2]) + " LF";
-    }
+    DatabaseCheck check(program, run, path, findings, input);
+    check.ReadAll();
+    lineEnds = check.LineEnds();
   }
   input.Close();
   run.CheckIo();

@@ -28,16 +28,6 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, end);
 }
 
-// The value of a tag line as a run reads it, in `cursor`.
-void ValueOf(std::string_view tagLine, std::size_t prefixLength, WordCursor& cursor) {
-  std::string line(tagLine);
-  std::string tail;
-  TagShape shape;
-  if (!FindTagShape(line, prefixLength, shape)) return;
-  SetTailAside(line, shape, tail);
-  SplitTagLine(line, cursor);
-}
-
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -180,9 +170,12 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   }
   if (!line.isTag) return;
 
-  WordCursor cursor;
-  ValueOf(line.read, TagPrefix().size(), cursor);
-  const std::string_view value = TrimBlanks(std::string_view(cursor.text).substr(cursor.start));
+  // The words as a run walks them; kept from line to line, so that their
+  // room is made once.
+  static WordCursor cursor;
+  cursor.text.assign(line.value);
+  cursor.start = 0;
+  const std::string_view value = TrimBlanks(line.value);
   // Kept from line to line, so that their room is made once.
   static std::vector<std::string_view> sourceWords;
   static std::vector<std::string_view> awardWords;

@@ -32,15 +32,10 @@ void WhfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
     return;
   }
   // Kept from line to line, so that their room is made once.
-  static std::string copy;
-  static std::string tail;
   static WordCursor cursor;
   static std::vector<std::string_view> words;
-  copy.assign(line.read);
-  TagShape shape;
-  if (!FindTagShape(copy, TagPrefix().size(), shape)) return;
-  SetTailAside(copy, shape, tail);
-  SplitTagLine(copy, cursor);
+  cursor.text.assign(line.value);
+  cursor.start = 0;
   words.clear();
   std::string_view word;
   while (NextWord(cursor, word)) words.push_back(word);

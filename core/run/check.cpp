@@ -257,7 +257,8 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
         CountEnd(end);
       }
       const char first = bytes[from];
-      if (first == '[' || first == ' ' || first == '\t') {
+      if ((first == '[' && from + 1 < lf && (bytes[from + 1] | 0x20) == (prefix[1] | 0x20)) ||
+          first == ' ' || first == '\t') {
         LookForTheTag(bytes.substr(from, lf - from - (crLf ? 1 : 0)));
       }
       from = lf + 1;
@@ -292,6 +293,10 @@ void DatabaseCheck::OneLine() {
   written = line;
   TagShape shape;
   const bool isTag = FindTagShape(written, prefix.size(), shape);
+  const std::string_view value =
+      isTag ? std::string_view(line).substr(shape.openQuote + 1,
+                                            shape.closeQuote - shape.openQuote - 1)
+            : std::string_view();
   if (isTag) {
     SetTailAside(written, shape, tail);
     program.Rewrite(written, run);
@@ -299,9 +304,13 @@ void DatabaseCheck::OneLine() {
   } else {
     program.NotATagLine(written, run);
   }
-  program.CheckTagLine(
-      {.file = path, .number = number, .read = line, .written = written, .isTag = isTag}, findings,
-      run);
+  program.CheckTagLine({.file = path,
+                        .number = number,
+                        .read = line,
+                        .written = written,
+                        .isTag = isTag,
+                        .value = value},
+                       findings, run);
 }
 
 void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {

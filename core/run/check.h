@@ -51,6 +51,7 @@ struct CheckedLine {
   std::string_view read;     // the line, without its byte order mark
   std::string_view written;  // what a run writes for it, mark aside
   bool isTag = false;        // a tag line, rewritten; else copied as it is
+  std::string_view value;    // of a tag line: what stands between its quotes
 };
 
 // A byte string as a check line shows it: in double quotes, with a quote or

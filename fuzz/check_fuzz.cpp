@@ -56,14 +56,19 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     table = bytes.substr(2, length);
     at = 2 + length;
   }
-  // evfix reads the evfix.txt of the current directory.
-  static const bool inScratch = [] {
-    std::filesystem::current_path(std::filesystem::path(ScratchFile("in.pgn")).parent_path());
-    return true;
-  }();
-  (void)inScratch;
+  // evfix reads the evfix.txt of the current directory: the scratch one
+  // while the input is checked, the fuzzer's own again after it (its corpus
+  // paths may be relative).
+  static const std::filesystem::path scratch =
+      std::filesystem::path(ScratchFile("in.pgn")).parent_path();
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(scratch);
   WriteBytes("evfix.txt", table);
   WriteBytes("in.pgn", bytes.substr(std::min(at, size)));
+  struct Back {
+    const std::filesystem::path& home;
+    ~Back() { std::filesystem::current_path(home); }
+  } back{home};
 
   Run& run = TheRun();
   std::string report;

@@ -21,9 +21,10 @@ constexpr bool IsCapitalAToZ(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// The most bytes before a joined tag's `[` that JoinLeadBefore needs: a byte
-// order mark, the longest result and the byte before it.
-inline constexpr std::size_t kJoinContext = 3 + 7 + 1;
+// The most bytes before a joined tag's `[` that JoinLeadBefore needs: the
+// mark before the tag, the longest result, and the line's own mark before it
+// or the blank.
+inline constexpr std::size_t kJoinContext = 3 + 7 + 3 + 1;
 
 inline constexpr std::size_t kNoJoin = static_cast<std::size_t>(-1);
 

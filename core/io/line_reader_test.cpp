@@ -283,6 +283,7 @@ TEST(LineReader, JoinedFilesSplitAfterTheResult) {
       {"*[A", {"*", "[A"}},                // at the line's start
       {mark + "*[A", {mark + "*", "[A"}},  // after the line's own mark
       {"x\r\n" + mark + "1-0[A", {"x", mark + "1-0", "[A"}},
+      {"x\r\n" + mark + "1/2-1/2" + mark + "[A", {"x", mark + "1/2-1/2", mark + "[A"}},
       {"a *" + mark + "[Event", {"a *", mark + "[Event"}},  // the mark goes with the tag
       {"a * *[A *[B", {"a * *", "[A *", "[B"}},             // every place counts
       {"a *[A 1-0[B\r\nc", {"a *", "[A 1-0", "[B", "c"}},

@@ -2,10 +2,12 @@
 // against the rules written out plainly: the lines are those of the file, its
 // Ctrl-Z bytes settled (a run between two bytes other than CR and LF ends a
 // line, any other is left out), without a byte order mark at the start of
-// the file or of a line; comments hold "/*", an entry has its first space
-// within its first five bytes, anything else is a bad line; the fields are
-// trimmed and cut to 4 and 150 bytes, the full name never inside a
-// well-formed UTF-8 multi-byte sequence.
+// the file or of a line (one right after the file's own too), and never cut
+// where a game's result meets a tag, as a database's lines are; comments hold
+// "/*", an entry has its first space within its first five bytes, anything
+// else is a bad line; the fields are trimmed and cut to 4 and 150 bytes, the
+// full name never inside a well-formed UTF-8 multi-byte sequence. Whether the
+// file begins with a UTF-16 byte order mark is told as the rule says.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +45,10 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   static LineReader reader(status);  // keeps its buffer from one input to the next
   reader.Open(path);
   FUZZ_CHECK(status.TakeIoError() == 0);
+  // Asked first, as evfix does (which stops on a UTF-16 file); the answer
+  // takes no byte away from what is read after it.
+  FUZZ_CHECK(reader.BeginsWithUtf16Mark() == ReferenceBeginsWithUtf16Mark(bytes));
+  FUZZ_CHECK(status.TakeIoError() == 0);
   ConversionTable table;
   const ConversionLoadResult result = ReadConversionLines(reader, table);
   reader.Close();
@@ -54,13 +60,13 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<Entry> entries;
   ConversionLoad outcome = ConversionLoad::kLoaded;
   std::int32_t n = 1;
-  std::string text = ReferenceText(bytes);
-  const bool fileMark = ReferenceTakeMark(text);
+  std::string text = ReferenceText(bytes, true);
+  (void)ReferenceTakeMark(text);
   const std::vector<std::string> lines = ReferenceLines(text);
   for (std::size_t at = 0; at < lines.size(); ++at) {
     std::string line = lines[at];
-    // The file's mark is its first line's: a second one there is text.
-    if (!(at == 0 && fileMark) && line.compare(0, 3, kReferenceMark) == 0) line.erase(0, 3);
+    // A line's own mark, the first line's one after the file's among them.
+    if (line.compare(0, 3, kReferenceMark) == 0) line.erase(0, 3);
     if (line.find("/*") != std::string::npos) continue;
     const std::size_t space = line.find(' ');
     if (space == std::string::npos || space + 1 > 5) {

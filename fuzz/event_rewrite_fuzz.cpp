@@ -4,7 +4,7 @@
 // words sorted as the rules say, the new value in the fixed order written as
 // a valid PGN string, and what followed its `]` written back unchanged; any
 // other line must be found no tag line and listed whole; the problem lines
-// and counts must match.
+// and counts must match, a line counted long by its characters.
 //
 // Input: table lines separated by LF, then a 0xFF byte, then the Event line:
 // after a 0xFE byte, what follows "[Event " in it; otherwise its value, put
@@ -155,13 +155,15 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const ReferenceSplit written = SplitByRule(wantLine);
   FUZZ_CHECK(IsPgnString(written.value));
 
-  // The long-line check counts the rebuilt line as written, escapes
+  // The long-line check counts the characters of the rebuilt line as
+  // written (a well-formed UTF-8 multi-byte sequence is one), escapes
   // included, without its tail.
+  const bool tooLong = ReferenceCharacterCount(wantLine) > 50;
   std::string problems;
   if (!converted) problems += "unknown: " + parts.source + "\r\n";
-  if (wantLine.size() > 50) problems += "to long: " + wantLine + "\r\n";
+  if (tooLong) problems += "to long: " + wantLine + "\r\n";
   FUZZ_CHECK(problemLog.UnknownCount() - unknownBefore == (converted ? 0 : 1));
-  FUZZ_CHECK(problemLog.LongCount() - longBefore == (wantLine.size() > 50 ? 1 : 0));
+  FUZZ_CHECK(problemLog.LongCount() - longBefore == (tooLong ? 1 : 0));
   FUZZ_CHECK(ReadBytes(problemPath) == problems);
   return 0;
 }

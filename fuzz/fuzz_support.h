@@ -1,7 +1,8 @@
 // fuzz_support.h: what the fuzz targets share: the check that stops the
-// fuzzer, a scratch file, and the rules of lines, byte order marks, tag
-// values and PGN strings written out plainly as a reference. Temporary
-// folders and whole-file reads and writes come from test_support.
+// fuzzer, a scratch file, and the rules of lines, byte order marks, joined
+// files, characters, tag values and PGN strings written out plainly as a
+// reference. Temporary folders and whole-file reads and writes come from
+// test_support.
 #pragma once
 
 #include <cstddef>
@@ -46,11 +47,13 @@ inline constexpr std::string_view kReferenceMark = "\xEF\xBB\xBF";
 // (so CR, Ctrl-Z, LF is one CR LF). A byte order mark that begins the file or
 // a line counts as no byte: Ctrl-Z bytes right after it are left out, and a
 // run right before one ends the line by the byte before the run alone. A line
-// begins with one such mark at most; a second right after it is text.
-inline std::string ReferenceText(std::string_view bytes) {
+// begins with one such mark at most; a second right after it is text. With
+// `fileMark` (the reader takes the file's own mark), a mark right after the
+// file's own is the first line's, and only a third one there is text.
+inline std::string ReferenceText(std::string_view bytes, bool fileMark) {
   std::string text;
   bool lineStart = true;  // no byte of the line yet, its mark aside
-  bool markAllowed = true;
+  int marksAllowed = fileMark ? 2 : 1;
   for (std::size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (c == '\x1a') {
@@ -59,20 +62,31 @@ inline std::string ReferenceText(std::string_view bytes) {
       if (!lineStart && end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') {
         text += '\n';
         lineStart = true;
-        markAllowed = true;
+        marksAllowed = 1;
       }
       i = end;
-    } else if (lineStart && markAllowed && bytes.substr(i, 3) == kReferenceMark) {
+    } else if (lineStart && marksAllowed > 0 && bytes.substr(i, 3) == kReferenceMark) {
       text += kReferenceMark;
-      markAllowed = false;
+      --marksAllowed;
       i += 3;
     } else {
       text += c;
-      lineStart = markAllowed = c == '\r' || c == '\n';
+      lineStart = c == '\r' || c == '\n';
+      marksAllowed = lineStart ? 1 : 0;
       ++i;
     }
   }
   return text;
+}
+
+// Whether a file begins with a UTF-16 byte order mark, FF FE or FE FF, which
+// the programs refuse: Ctrl-Z bytes at its start are left out, as if the file
+// did not hold them.
+inline bool ReferenceBeginsWithUtf16Mark(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] == '\x1a') ++start;
+  const std::string_view first = bytes.substr(start, 2);
+  return first == "\xFF\xFE" || first == "\xFE\xFF";
 }
 
 // Takes a byte order mark off the start of `text` (Ctrl-Z bytes settled);
@@ -103,6 +117,36 @@ inline std::vector<std::string> ReferenceLines(std::string_view text) {
     }
   }
   if (open) lines.push_back(line);
+  return lines;
+}
+
+// The lines that a database line as read falls into where files were joined
+// without a line end (the line's byte order mark, if any, at its start). A
+// game's result (1-0, 0-1, 1/2-1/2 or *) that stands at the line's start,
+// after its mark, or right after a blank (bytes 0 to 32), and that `[` and a
+// capital A to Z follow at once, or a mark and these, ends the line: the mark,
+// if any, and the tag begin the next line, which is cut the same way.
+inline std::vector<std::string> ReferenceSplitJoins(std::string_view line) {
+  static constexpr std::string_view kResults[] = {"1-0", "0-1", "1/2-1/2", "*"};
+  std::vector<std::string> lines;
+  std::size_t start = 0;  // where the current line begins, its mark included
+  std::size_t textStart = line.substr(0, 3) == kReferenceMark ? 3 : 0;
+  for (std::size_t at = textStart; at + 1 < line.size(); ++at) {
+    if (line[at] != '[' || line[at + 1] < 'A' || line[at + 1] > 'Z') continue;
+    std::size_t end = at;  // where the result must end
+    if (end - textStart >= 3 && line.substr(end - 3, 3) == kReferenceMark) end -= 3;
+    for (const std::string_view result : kResults) {
+      if (end - textStart < result.size()) continue;
+      const std::size_t first = end - result.size();
+      if (line.substr(first, result.size()) != result) continue;
+      if (first != textStart && static_cast<unsigned char>(line[first - 1]) > 32) continue;
+      lines.emplace_back(line.substr(start, end - start));
+      start = end;
+      textStart = at;
+      break;
+    }
+  }
+  lines.emplace_back(line.substr(start));
   return lines;
 }
 
@@ -203,6 +247,18 @@ inline std::size_t ReferenceLastCharacterLength(std::string_view word) {
     ++i;
   }
   return 1;
+}
+
+// The characters of `text`: a well-formed UTF-8 multi-byte sequence is one,
+// every other byte one.
+inline std::size_t ReferenceCharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    std::size_t n = 2;
+    while (n <= 4 && ReferenceCodePoint(text.substr(i), n) < 0) ++n;
+    i += n <= 4 ? n : 1;
+  }
+  return count;
 }
 
 // Whether `text` is valid UTF-8 throughout.

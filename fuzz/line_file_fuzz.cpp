@@ -1,23 +1,29 @@
 // line_file_fuzz.cpp: LineReader and LineWriter on arbitrary bytes. The lines
 // read must be the lines of the rules (Ctrl-Z runs between two bytes other
 // than CR and LF end a line, other Ctrl-Z bytes are left out, a byte order
-// mark at a line's start counts as no byte there); written back they must
-// read as the same lines again; a file with no bare CR that ends in a line
-// end must come back as its text, every lone LF made CR LF. Runs of plain
-// lines, taken from the reader or copied as the driver copies them, must give
-// the same lines, and every run search and CR-adding copy must follow the
-// rule byte by byte.
+// mark at a line's start counts as no byte there, and, in a database, a
+// game's result that a tag follows at once ends its line); written back they
+// must read as the same lines again; a file with no bare CR and no such
+// result that ends in a line end must come back as its text, every lone LF
+// made CR LF. Runs of plain lines, taken from the reader or copied as the
+// driver copies them, must give the same lines, and every run search and
+// CR-adding copy must follow the rule byte by byte. Whether the file begins
+// with a UTF-16 byte order mark must be told as the rule says, reading
+// nothing away.
 //
 // The first byte is the mode: its low four bits choose a read buffer of 1 to
 // 29 bytes (0: the programs' own sizes), so that CR, LF and Ctrl-Z meet a
-// refill; the next three a write buffer of 1 to 301 bytes; the top bit has
-// the byte order mark taken right after opening, as the driver does.
+// refill; the next three a write buffer of 1 to 301 bytes; the top bit reads
+// the file as the driver reads a database: the byte order mark taken right
+// after opening, and lines cut where files were joined without a line end.
+// Without it, the file is read with neither, as a file is read back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/io/io_status.h"
@@ -34,19 +40,23 @@ namespace {
 // The status of every reader and writer here.
 IoStatus status;
 
-// Opens `path`; with `takeMark` takes the byte order mark and tells in
-// `hadMark` whether there was one.
-void OpenReader(LineReader& reader, const std::string& path, bool takeMark, bool& hadMark) {
+// Opens `path` and asks whether it begins with a UTF-16 mark, as the driver
+// does; as a database (`database`), has joined files split and takes the
+// byte order mark, telling in `hadMark` whether there was one.
+void OpenReader(LineReader& reader, const std::string& path, bool database, bool& hadMark) {
   reader.Open(path);
   FUZZ_CHECK(status.TakeIoError() == 0);
-  hadMark = takeMark && reader.TakeByteOrderMark();
+  FUZZ_CHECK(reader.BeginsWithUtf16Mark() == ReferenceBeginsWithUtf16Mark(ReadBytes(path)));
+  FUZZ_CHECK(status.TakeIoError() == 0);
+  if (database) reader.SplitJoinedFiles();
+  hadMark = database && reader.TakeByteOrderMark();
   FUZZ_CHECK(status.TakeIoError() == 0);
 }
 
-std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize, bool takeMark,
+std::vector<std::string> ReadAllLines(const std::string& path, std::size_t readSize, bool database,
                                       bool& hadMark) {
   LineReader reader(status, readSize);
-  OpenReader(reader, path, takeMark, hadMark);
+  OpenReader(reader, path, database, hadMark);
   std::vector<std::string> lines;
   std::string line;
   while (!reader.AtEnd()) {
@@ -77,13 +87,11 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
 }
 
 // Whether the driver must judge `line` as a possible tag line: it begins with
-// `prefix`, right at its start or after the byte order mark that begins it.
-// The first line of a file whose mark was taken has that mark for its own,
-// and a second one there is text.
-bool ToBeJudged(std::string_view line, std::string_view prefix, bool firstAfterMark) {
+// `prefix`, right at its start or after the byte order mark that begins it
+// (on the first line too, when it follows the file's own mark).
+bool ToBeJudged(std::string_view line, std::string_view prefix) {
   if (BeginsWith(line, prefix)) return true;
-  return !firstAfterMark && BeginsWith(line, kReferenceMark) &&
-         BeginsWith(line.substr(kReferenceMark.size()), prefix);
+  return BeginsWith(line, kReferenceMark) && BeginsWith(line.substr(kReferenceMark.size()), prefix);
 }
 
 // Copies the file as the run driver does: a byte order mark first when one
@@ -91,25 +99,20 @@ bool ToBeJudged(std::string_view line, std::string_view prefix, bool firstAfterM
 // buffer, every other line on its own. Gives the bytes written and collects
 // the lines handed on their own that are to be judged (ToBeJudged).
 std::string CopyInRuns(const std::string& in, const std::string& out, std::string_view prefix,
-                       std::size_t readSize, std::size_t writeSize, bool takeMark,
+                       std::size_t readSize, std::size_t writeSize, bool database,
                        std::vector<std::string>& prefixed) {
   LineReader reader(status, readSize);
   LineWriter writer(status, writeSize);
   writer.Create(out);
   FUZZ_CHECK(status.TakeIoError() == 0);
   bool hadMark = false;
-  OpenReader(reader, in, takeMark, hadMark);
+  OpenReader(reader, in, database, hadMark);
   if (hadMark) writer.Write(kByteOrderMark);
   std::string line;
-  bool first = true;
   while (!reader.AtEnd()) {
-    if (CopyPlainRun(reader, writer, prefix)) {
-      first = false;
-      continue;
-    }
+    if (CopyPlainRun(reader, writer, prefix)) continue;
     reader.ReadLine(line);
-    if (ToBeJudged(line, prefix, first && hadMark)) prefixed.push_back(line);
-    first = false;
+    if (ToBeJudged(line, prefix)) prefixed.push_back(line);
     writer.WriteLine(line);
   }
   reader.Close();
@@ -125,10 +128,10 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
 // and with its lone LFs made CR LF at most `room` bytes. Gives every line
 // read.
 std::vector<std::string> ReadInRuns(const std::string& path, std::string_view prefix,
-                                    std::size_t readSize, std::size_t room, bool takeMark) {
+                                    std::size_t readSize, std::size_t room, bool database) {
   LineReader reader(status, readSize);
   bool hadMark = false;
-  OpenReader(reader, path, takeMark, hadMark);
+  OpenReader(reader, path, database, hadMark);
   std::vector<std::string> lines;
   std::string line;
   while (!reader.AtEnd()) {
@@ -151,7 +154,7 @@ std::vector<std::string> ReadInRuns(const std::string& path, std::string_view pr
       }
       const std::string runLine = bytes.substr(at, end - at);
       FUZZ_CHECK(runLine.find('\r') == std::string::npos);
-      FUZZ_CHECK(!ToBeJudged(runLine, prefix, lines.empty() && hadMark));
+      FUZZ_CHECK(!ToBeJudged(runLine, prefix));
       lines.push_back(runLine);
       at = lf + 1;
     }
@@ -201,20 +204,30 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const bool ownSizes = (mode & 0x0F) == 0;
   const std::size_t readSize = ownSizes ? kReadBufferSize : 1 + (mode & 0x0F) * 2 - 2;
   const std::size_t writeSize = ownSizes ? kWriteBufferSize : kWriteSizes[(mode >> 4) & 7];
-  const bool takeMark = (mode & 0x80) != 0;
+  const bool database = (mode & 0x80) != 0;
   const std::string in = ScratchFile("in.txt");
   const std::string out = ScratchFile("out.txt");
   WriteBytes(in, bytes);
 
   // The text the lines come from: Ctrl-Z bytes settled, and no byte order
-  // mark at its start when one is taken.
-  std::string text = ReferenceText(bytes);
-  const bool hasMark = takeMark && ReferenceTakeMark(text);
+  // mark at its start when one is taken; in a database, its lines cut where
+  // files were joined.
+  std::string text = ReferenceText(bytes, database);
+  const bool hasMark = database && ReferenceTakeMark(text);
+  const std::vector<std::string> textLines = ReferenceLines(text);
+  std::vector<std::string> wantLines;
+  for (const std::string& line : textLines) {
+    if (!database) {
+      wantLines.push_back(line);
+      continue;
+    }
+    for (std::string& piece : ReferenceSplitJoins(line)) wantLines.push_back(std::move(piece));
+  }
 
   bool hadMark = false;
-  const std::vector<std::string> lines = ReadAllLines(in, readSize, takeMark, hadMark);
+  const std::vector<std::string> lines = ReadAllLines(in, readSize, database, hadMark);
   FUZZ_CHECK(hadMark == hasMark);
-  FUZZ_CHECK(lines == ReferenceLines(text));
+  FUZZ_CHECK(lines == wantLines);
 
   WriteAllLines(out, lines, writeSize);
   const std::string written = ReadBytes(out);
@@ -225,7 +238,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) bareCr = true;
   }
-  if (!bareCr && (text.empty() || text.back() == '\n')) {
+  if (!bareCr && (text.empty() || text.back() == '\n') && lines.size() == textLines.size()) {
     FUZZ_CHECK(written == WithCrBeforeLoneLf(text));
   }
 
@@ -235,20 +248,24 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(ReadAllLines(out, readSize, false, ignored) == lines);
 
   // Copying in runs gives the same bytes, the byte order mark first when one
-  // was taken, and hands every line to be judged to the caller.
+  // was taken, and hands every line to be judged to the caller. A database
+  // is read for a tag prefix, which begins with `[` as every PGN tag does:
+  // the run search finds a tag joined to a result by that byte. Other files
+  // may be read for any prefix.
   static constexpr std::string_view kPrefixes[] = {"[Event ", "[White ", "ab", "[E"};
-  const std::string_view prefix = kPrefixes[bytes.size() % 4];
+  std::string_view prefix = kPrefixes[bytes.size() % 4];
+  if (database && prefix[0] != '[') prefix = "[W";
   std::vector<std::string> prefixed;
-  const std::string copied = CopyInRuns(in, out, prefix, readSize, writeSize, takeMark, prefixed);
+  const std::string copied = CopyInRuns(in, out, prefix, readSize, writeSize, database, prefixed);
   FUZZ_CHECK(copied == (hasMark ? std::string(kReferenceMark) : std::string()) + expected);
   std::vector<std::string> wantPrefixed;
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (ToBeJudged(lines[at], prefix, at == 0 && hasMark)) wantPrefixed.push_back(lines[at]);
+  for (const std::string& line : lines) {
+    if (ToBeJudged(line, prefix)) wantPrefixed.push_back(line);
   }
   FUZZ_CHECK(prefixed == wantPrefixed);
 
   // Runs taken from the reader hold the same lines.
-  FUZZ_CHECK(ReadInRuns(in, prefix, readSize, writeSize, takeMark) == lines);
+  FUZZ_CHECK(ReadInRuns(in, prefix, readSize, writeSize, database) == lines);
 
   CheckScans(bytes, prefix);
   return 0;

@@ -1,29 +1,83 @@
 // white_rewrite_fuzz.cpp: RewriteWhiteLine on arbitrary lines, against the
-// regrouping rules written out plainly. The value written, taken from the
-// line by position, must be a valid PGN string; a value that is valid UTF-8
-// must come out valid UTF-8. The input is also taken for what follows
-// "[White " in a line, as the driver takes it: a tag line is rewritten with
-// what followed its `]` written back unchanged, and any other line is found
-// no tag line.
+// regrouping rules written out plainly, capitals of every script among them.
+// The value written, taken from the line by position, must be a valid PGN
+// string; a value that is valid UTF-8 must come out valid UTF-8. The input is
+// also taken for what follows "[White " in a line, as the driver takes it: a
+// tag line is rewritten with what followed its `]` written back unchanged,
+// and any other line is found no tag line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text/pgn_string.h"
 #include "core/text/tag_line.h"
+#include "core/text/utf8.h"
 #include "fuzz_support.h"
 #include "whfix/white_rewrite.h"
 
 namespace velmora {
 namespace {
 
+// The code points of general category Lu or Lt, read from the Unicode
+// Character Database of the system (Debian's unicode-data); empty where it
+// is not installed.
+std::vector<bool> CapitalsOfTheDatabase() {
+  std::vector<bool> capitals;
+  const std::string data = ReadBytes("/usr/share/unicode/UnicodeData.txt");
+  if (data.empty()) return capitals;
+  capitals.assign(0x110000, false);
+  for (std::size_t at = 0; at < data.size();) {
+    std::size_t end = data.find('\n', at);
+    if (end == std::string::npos) end = data.size();
+    const std::string_view row(data.data() + at, end - at);
+    at = end + 1;
+    // code;name;category;...
+    const std::size_t first = row.find(';');
+    const std::size_t second = row.find(';', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view category = row.substr(second + 1, 2);
+    if (category != "Lu" && category != "Lt") continue;
+    const unsigned long code = std::stoul(std::string(row.substr(0, first)), nullptr, 16);
+    if (code < capitals.size()) capitals[code] = true;
+  }
+  return capitals;
+}
+
+// Whether a code point is a capital, Lu or Lt, by the database. Without the
+// database, the programs' own table answers, and only the walk over the
+// word below is checked here (the table itself is checked against the
+// database where it is installed, by UnicodeCapitalsTable).
+bool ReferenceIsCapital(long code) {
+  static const std::vector<bool> capitals = CapitalsOfTheDatabase();
+  if (capitals.empty()) return IsCapitalCodePoint(static_cast<char32_t>(code));
+  return capitals[static_cast<std::size_t>(code)];
+}
+
 // The 1-based position where the initials of a word begin: its last
 // character (a UTF-8 sequence or escape pair is one) and the run of capitals
-// A-Z right before it.
+// right before it: A to Z, or a well-formed UTF-8 multi-byte sequence whose
+// code point is Lu or Lt, taken whole. Any other byte, one that is no part of
+// a well-formed sequence among them (one-byte code pages), ends the run.
 std::size_t ReferenceInitialsStart(const std::string& w) {
   std::size_t k = w.size() - ReferenceLastCharacterLength(w) + 1;
-  while (k > 1 && w[k - 2] >= 'A' && w[k - 2] <= 'Z') --k;
+  while (k > 1) {
+    const std::string_view before(w.data(), k - 1);
+    if (before.back() >= 'A' && before.back() <= 'Z') {
+      --k;
+      continue;
+    }
+    // The well-formed sequence that ends right before, if any.
+    std::size_t n = 2;
+    long code = -1;
+    for (; n <= 4 && n <= before.size(); ++n) {
+      code = ReferenceCodePoint(before.substr(before.size() - n), n);
+      if (code >= 0) break;
+    }
+    if (code < 0 || !ReferenceIsCapital(code)) break;
+    k -= n;
+  }
   return k;
 }
 

@@ -3,18 +3,20 @@ conversion files and compares every byte they give (exit status, console,
 new.pgn, troubles.txt) with the model in velmora_model.py. It also checks
 that every rebuilt tag line in new.pgn holds a valid PGN string and its tail
 unchanged, that a line that begins with the tag prefix and is no tag line
-comes out unchanged, and that the runs without an input file (no argument,
---help, -h, /?, --version) end as the model says and show what it says.
+comes out unchanged, that a run that stops before it creates new.pgn or
+troubles.txt leaves those of an earlier run as they were, and that the runs
+without an input file (no argument, --help, -h, /?, --version) end as the
+model says and show what it says.
 
 usage: differential_test.py [--plain] WHFIX EVFIX [CASES] [SEED]
 
 --plain generates only files that the rules for lone LF, Ctrl-Z, the byte
-order mark, the tag line's shape, escapes and message stops leave alone:
-line ends CR LF and lone CR, Ctrl-Z bytes at the very end alone, no byte
-order mark, every line that begins with a tag prefix the prefix, a quote,
-the value and "], no quote or backslash in a tag value or full name, and no
-missing or bad file. It helps to tell a fault in those rules from one
-elsewhere."""
+order mark, the tag line's shape, escapes, files joined without a line end
+and message stops leave alone: line ends CR LF and lone CR, Ctrl-Z bytes at
+the very end alone, no byte order mark, every line that begins with a tag
+prefix the prefix, a quote, the value and "], no quote or backslash in a tag
+value or full name, no result that a tag follows, and no missing, bad or
+UTF-16 file. It helps to tell a fault in those rules from one elsewhere."""
 
 import argparse
 import os
@@ -30,6 +32,11 @@ import velmora_model as model  # noqa: E402
 ABBREVIATIONS = [b"XY", b"ABC", b"QR", b"", b"ABCD", b"xy", b"Q", b"\xc4\xd6", b"A\tB",
                  b'"Q"', b"A\\B", b"XY\\"]
 NAMES = [b"Example Chess Review", b"Alpha Bulletin", b"", b"Quiet Review",
+         # Two-byte letters: a rebuilt line of 48, 50 and 51 characters, far
+         # more bytes, with or without a suffix.
+         "Журнал шахматной композиции, Ленинград".encode(),
+         "Δελτίο Ελληνικής Σκακιστικής Ομοσπονδίας".encode(),
+         "Československý šachový časopis, Žilina".encode() + b"xyz",
          b"A name of a source that runs on well beyond the limit of forty bytes",
          "Шахматы в СССР".encode(), b"n" * 149 + "é".encode(), b"n" * 148 + "€".encode() + b"x",
          "€".encode() * 51, b"n" * 147 + "😀".encode(), b"n" * 149 + b"\xc3\xc3\xa9",
@@ -53,6 +60,27 @@ WHITE_TOKENS = [b"Alpha,", b"Alpha", b"B.", b"GammaCD", b"Delta", b"XYZ", b"C.",
                 b'GammaCD\\"', b'Delta\\"', b"Delta\\\\", b"GammaCD\\\\", b'\\"', b"\\\\",
                 b'AB\\\\\\"', b'AB\\\\"', b"X\\\\\\", b"X\\", b'"', b'"Quoted"', b'O\\"NeilAB',
                 b'Alpha\\",', b'B.\\"', b"Gam\\CD"]
+# Words with a result that a tag follows: a value that holds one is cut in
+# two where it follows a blank (never with --plain).
+JOINED_TOKENS = [b"*[Event", b"1-0[White", b"1/2-1/2[Site", b"0-1\xef\xbb\xbf[Event", b"21-0[Event",
+                 b"*[event", b"1-0[%clk", b"*\xef\xbb[White", b"0-1\xef\xbb\xbf\xef\xbb\xbf[White"]
+# Letters for co-author words and Event sources: capitals of several scripts
+# (titlecase among them, some of three and four bytes) and small letters and
+# other characters that end a run of capitals.
+CAPITAL_LETTERS = ("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"
+                   "ČŠŽÉÖÅŁŘÇÑÆØĐŐǅǈǋǲᾈᾙẞԱᲐᎠǄǇ𝐀𐐀")
+SMALL_LETTERS = ("абвгдежзийклмнопрстуфхцчшщъыьэюяёαβγδεζηθικλμνξοπρσςτυφχψω"
+                 "čšžéöåłřçñæøđőǆǉßʰ中٣Ⅻⓐ\u0301ᾀ𝐚𐐨")
+# Words of one-byte code pages: the bytes 0xC0 to 0xDE are capitals there,
+# but form no UTF-8 sequence, so only A to Z count.
+CODE_PAGE_WORDS = ["ГамзаГС".encode("cp1251"), "СычовВП".encode("cp1251"),
+                   "ÖrjanÄÖ".encode("latin-1"), "MüllerÜB".encode("latin-1"), b"Ab\xc0\xd1",
+                   b"\xc1\xc2CD", b"X\xdeY\xc0"]
+# Bytes that form no well-formed UTF-8 sequence (overlong, a surrogate,
+# beyond U+10FFFF, cut short, a continuation byte alone): never a capital,
+# and each byte ends a run of capitals.
+BAD_SEQUENCES = [b"\xc0\x80", b"\xed\xa0\x80", b"\xf4\x90\x80\x80", b"\xd0", b"\x9f",
+                 b"\xe2\x82"]
 PREFIXES = [b"[Event ", b"[White ", b"[Event ", b"[White ", b"[event ", b" [Event ", b"[Event",
             b"[WhiteTitle ", b"[EventDate ", b"[Black ", b""]
 ODD_BYTES = [b"\x00", b"\t", b"\x01", b"\x7f", b"\xff", b"\xa0", b"\n", b"\r", b"\x1a",
@@ -77,6 +105,22 @@ FIXED_LINES = [b'[Event "]', b'[Event "XY" ]', b'[Event "XY#3\\"]', b"[Event EBu
                b'[Event "\\"]', b'[Event "\\\\"]', b'[White "A\\"B"]', b'[White "Ma"gyar B"]',
                b'[Event ""XY"]', b'[Event  \t "XY" \t ] ', b'[Event', b'[Event ', b'[Event "',
                b'[White "', b'[White ""', b'[White "" ]', b'[Event "XY"', b'[Event "XY"x]']
+
+# What may stand before a game's result on its line: nothing, movetext and a
+# blank (the result may then end the line), or a byte that is no blank (it
+# may not).
+BEFORE_RESULTS = [b"", b"", b"1.e4 e5 ", b"Rh7#\t", b"{end} ", b"\x00", b"x", b"2", b"{c}", b"1"]
+RESULT_TEXTS = [b"*", b"1-0", b"0-1", b"1/2-1/2", b"*", b"1-0", b"2-0", b"1/2", b"**", b"0-0"]
+# What may stand between a result and the tag that follows: nothing or a
+# byte order mark (the line ends after the result), or something that keeps
+# the line whole (a blank, two marks, a part of one); Ctrl-Z bytes end a line
+# of their own.
+BETWEEN_RESULT_AND_TAG = [b""] * 6 + [model.BOM] * 3 + [b" ", b"\t", model.BOM + model.BOM,
+                                                        b"\xef\xbb", b"\x1a", model.BOM + b"\x1a",
+                                                        b"\x1a" + model.BOM]
+# What may follow a result at once besides a line of the database: a `[`
+# that begins no tag.
+NO_TAGS = [b"[%clk 0:01:02]", b"[", b"[1", b"[e4"]
 
 # Line ends are mixed freely within a file: each file leans to one of these...
 MAIN_ENDS = [b"\r\n", b"\r\n", b"\n", b"\r"]
@@ -120,18 +164,82 @@ class Generator:
 
         self.abbreviations = usable(ABBREVIATIONS)
         self.names = usable(NAMES)
-        self.event_tokens = usable(EVENT_TOKENS)
-        self.white_tokens = usable(WHITE_TOKENS)
+        joined = [] if plain else JOINED_TOKENS
+        self.event_tokens = usable(EVENT_TOKENS) + joined
+        self.white_tokens = usable(WHITE_TOKENS) + joined
         # A line end or Ctrl-Z inside a value would cut its tag line in two.
         self.odd_bytes = [b for b in usable(ODD_BYTES)
                           if not (plain and b in (b"\n", b"\r", b"\x1a"))]
         self.line_starts = 0.0
+
+    def letters(self, count, capitals):
+        """`count` letters in UTF-8, capitals or small ones, of any script."""
+        pool = CAPITAL_LETTERS if capitals else SMALL_LETTERS
+        return "".join(self.rng.choice(pool) for _ in range(count)).encode()
+
+    def coauthor_word(self):
+        """A co-author word: a surname, the run of capitals of the initials
+        and its last character, the letters of several scripts mixed; or a
+        word of a one-byte code page, or one with a bad sequence in it."""
+        rng = self.rng
+        if rng.random() < 0.15:
+            return rng.choice(CODE_PAGE_WORDS)
+        surname = rng.choice([b"", b"Gamma",
+                              self.letters(1, True) + self.letters(rng.randint(0, 5), False)])
+        if rng.random() < 0.2:
+            # A capital, a small letter or a dot inside the surname, then
+            # more letters of either kind.
+            surname += rng.choice([b"A", b"x", b"."])
+            surname += self.letters(rng.randint(0, 2), rng.random() < 0.5)
+        initials = b"".join(rng.choice([self.letters(1, True), self.letters(1, True), b"C", b"D"])
+                            for _ in range(rng.choice([0, 1, 1, 2, 3])))
+        last = rng.choice([self.letters(1, True), self.letters(1, False), b"E", b".", b"",
+                           b"D" if self.plain else b'\\"', rng.choice(BAD_SEQUENCES)])
+        word = surname + initials + last
+        if rng.random() < 0.1:
+            cut = rng.randint(0, len(word))
+            odd = rng.choice(BAD_SEQUENCES + [bytes([rng.randint(0xC0, 0xDE)])])
+            word = word[:cut] + odd + word[cut:]
+        return word or b"X"
+
+    def long_event_line(self):
+        """An Event line whose rebuilt line is 45 to 55 characters, most of
+        them letters of two bytes: the long-line check counts characters."""
+        rng = self.rng
+        total = rng.randint(45, 55)
+        suffix = rng.choice([b"", b"", b"#12", b"-3"])
+        award = rng.choice([b"", b"", b" 1.p"])
+        count = total - len(b'[Event ""]') - len(suffix) - len(award)
+        source = b"".join(rng.choice([self.letters(1, rng.random() < 0.3), b"n"]) if rng.random() < 0.8
+                          else rng.choice(["€".encode(), "😀".encode(), b"\xe9"])
+                          for _ in range(count))
+        if not self.plain and rng.random() < 0.2:
+            # A quote is written \", two characters.
+            source = source[:-1] + b'"'
+        return b'[Event "' + source + suffix + award + b'"]'
+
+    def joined_lines(self):
+        """A line with one or more games' results that a tag or some other
+        line follows at once, as where files were joined without a line end:
+        cut after each result that stands at the line's start or after a
+        blank and that `[` and a capital follow, or a mark and these."""
+        rng = self.rng
+        # Now and then the line's own mark first: a result right after it
+        # stands at the line's start.
+        line = model.BOM if rng.random() < 0.25 else b""
+        for _ in range(rng.choice([1, 1, 1, 2, 3])):
+            line += (rng.choice(BEFORE_RESULTS) + rng.choice(RESULT_TEXTS) +
+                     rng.choice(BETWEEN_RESULT_AND_TAG))
+            line += self.line(joined=True) if rng.random() < 0.85 else rng.choice(NO_TAGS)
+        return line
 
     def value(self, tokens):
         rng = self.rng
         parts = []
         for _ in range(rng.choice([0, 1, 1, 2, 2, 3, 4, 6])):
             token = rng.choice(tokens)
+            if tokens is self.white_tokens and rng.random() < 0.4:
+                token = self.coauthor_word()
             if rng.random() < 0.1:
                 token += rng.choice(self.odd_bytes)
             parts.append(token)
@@ -143,13 +251,20 @@ class Generator:
             value += b"\\"
         return value
 
-    def line(self):
+    def line(self, joined=False):
+        """A line of a database. With `joined`, one that follows a result
+        in a line of joined_lines: no joins of its own, no very long line and
+        no mark at its start."""
         rng = self.rng
         prefix = rng.choice(PREFIXES)
         tokens = self.white_tokens if prefix.startswith(b"[White") else self.event_tokens
         value = self.value(tokens)
         shape = rng.random()
-        if self.plain or shape < 0.55:
+        if not joined and not self.plain and shape < 0.05:
+            line = self.joined_lines()
+        elif shape < 0.08:
+            line = self.long_event_line()
+        elif self.plain or shape < 0.55:
             line = prefix + b'"' + value + b'"]'
         elif shape < 0.9:
             # A tag line or none: the parts drawn one by one, now and then
@@ -168,6 +283,8 @@ class Generator:
             line = line[:cut] + b"\x1a" * rng.choice([1, 1, 2, 3]) + line[cut:]
         else:
             line = b"1.e4 " + value + b" *"
+        if joined:
+            return line
         if rng.random() < 0.002:
             # A very long line: the run of L stands after its end, or inside
             # the value, right after the first quote.
@@ -213,10 +330,52 @@ class Generator:
         elif kind < 0.19:
             cut = rng.randint(0, len(data))
             data = data[:cut] + model.BOM + data[cut:]
+        elif kind < 0.22:
+            # A mark right after the file's own (an empty file saved by a
+            # Windows editor joined in front): the first line's own mark, or,
+            # after it, a third one that is text.
+            data = model.BOM + rng.choice(LINE_STARTS[:7]) + data
         return data
+
+    def utf16_or_not(self, data, rate):
+        """Now and then (`rate` for each of the two kinds) a file that begins
+        with a UTF-16 byte order mark, FF FE or FE FF, which is refused, or
+        one that only comes near: the mark elsewhere, a byte of it alone."""
+        rng = self.rng
+        if self.plain:
+            return data
+        kind = rng.random()
+        text = data.decode("latin-1")
+        if kind < rate:
+            return rng.choice([b"\xff\xfe" + text.encode("utf-16-le"),
+                               b"\xfe\xff" + text.encode("utf-16-be"),
+                               b"\xff\xfe\x00\x00" + text.encode("utf-32-le"),
+                               b"\xff\xfe", b"\xfe\xff" + data, b"\xff\xfe" + data])
+        if kind < 2 * rate:
+            return rng.choice([b"\xff", b"\xfe", b"\xff\xff", b"\xfe\xfe", b"\x1a\xff\xfe",
+                               b"\xff\x1a\xfe", model.BOM + b"\xff\xfe", b" \xfe\xff",
+                               b"\xfe\r\n\xff"]) + data
+        return data
+
+    def across_the_first_read(self):
+        """A database in which a result that a tag follows meets the end of
+        the programs' first read of 256 KiB, give or take a few bytes."""
+        rng = self.rng
+        before = rng.choice(BEFORE_RESULTS[:5]) + rng.choice([b"*", b"1-0", b"1/2-1/2"])
+        join = before + rng.choice([b"", model.BOM]) + rng.choice(
+            [b'[White "Alpha, B. GammaCD"]', b'[Event "XY#3"]', b'[Event "QR"]'])
+        start = rng.choice([b"", model.BOM])
+        tag_at = 256 * 1024 + rng.randint(-12, 12) - len(start)
+        game = b"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 *\r\n"
+        room = tag_at - join.index(b"[", len(before))
+        filler = game * (room // len(game) - 1)
+        filler += b"x" * (room - len(filler) - 2) + b"\r\n"
+        return start + filler + join + b"\r\n" + b"".join(self.line() + b"\r\n" for _ in range(3))
 
     def database(self):
         rng = self.rng
+        if not self.plain and rng.random() < 0.01:
+            return self.across_the_first_read()
         lines = rng.choice([0, 1, 3, 10, 40, 200])
         if rng.random() < 0.03:
             lines = rng.choice([999, 1000, 2001])
@@ -225,7 +384,7 @@ class Generator:
         # there, some at many lines.
         self.line_starts = rng.choice([0.0, 0.0, 0.02, 0.1, 0.5])
         data = b"".join(self.line() + end() for _ in range(lines))
-        return self.with_ctrl_z_and_bom(data)
+        return self.utf16_or_not(self.with_ctrl_z_and_bom(data), 0.02)
 
     def entry(self):
         rng = self.rng
@@ -262,12 +421,15 @@ class Generator:
         # A Ctrl-Z run inside an entry ends its line, and the rest of it is
         # mostly a bad line: fewer runs than in a database, so that most runs
         # get as far as the database.
-        return self.with_ctrl_z_and_bom(b"".join(line + end() for line in lines),
-                                        (0,) * 9 + (1,))
+        table = self.with_ctrl_z_and_bom(b"".join(line + end() for line in lines),
+                                         (0,) * 9 + (1,))
+        return self.utf16_or_not(table, 0.005)
 
     def files(self, program):
         """(database or None, evfix.txt or None, names that cannot be
-        created): now and then a file is missing or an output is blocked."""
+        created, the outputs of an earlier run by name): now and then a file
+        is missing or an output is blocked, and now and then new.pgn and
+        troubles.txt are there before the run."""
         rng = self.rng
         database = self.database()
         table = self.table() if program == "evfix" else None
@@ -282,7 +444,11 @@ class Generator:
                 blocked = ("new.pgn",)
             elif kind < 0.04 and program == "evfix":
                 blocked = ("troubles.txt",)
-        return database, table, blocked
+        earlier = {}
+        if rng.random() < 0.1:
+            earlier = {name: b"from an earlier run: " + name.encode() + b"\r\n"
+                       for name in ("new.pgn", "troubles.txt") if name not in blocked}
+        return database, table, blocked, earlier
 
 
 def remove(path):
@@ -292,15 +458,15 @@ def remove(path):
         os.remove(path)
 
 
-def run_program(path, workdir, database, table, blocked):
+def run_program(path, workdir, database, table, blocked, earlier):
     for name in ("in.pgn", "new.pgn", "troubles.txt", "evfix.txt"):
         remove(os.path.join(workdir, name))
-    if database is not None:
-        with open(os.path.join(workdir, "in.pgn"), "wb") as f:
-            f.write(database)
-    if table is not None:
-        with open(os.path.join(workdir, "evfix.txt"), "wb") as f:
-            f.write(table)
+    files = dict(earlier)
+    files["in.pgn"], files["evfix.txt"] = database, table
+    for name, data in files.items():
+        if data is not None:
+            with open(os.path.join(workdir, name), "wb") as f:
+                f.write(data)
     for name in blocked:
         # A folder of that name cannot be created as a file.
         os.mkdir(os.path.join(workdir, name))
@@ -415,10 +581,16 @@ def main():
             passed += 0 if problems else 1
         for case in range(args.cases):
             program = "whfix" if case % 2 == 0 else "evfix"
-            database, table, blocked = generate.files(program)
+            database, table, blocked, earlier = generate.files(program)
             status, console, new_pgn, troubles = run_program(
-                args.whfix if program == "whfix" else args.evfix, workdir, database, table, blocked)
+                args.whfix if program == "whfix" else args.evfix, workdir, database, table, blocked,
+                earlier)
             want_status, want_console, want_new, want_troubles = model.run(program, database, table, blocked)
+            # A file the run does not create is the earlier run's, if any.
+            if want_new is None:
+                want_new = earlier.get("new.pgn")
+            if want_troubles is None:
+                want_troubles = earlier.get("troubles.txt")
             problems = []
             if status != want_status:
                 problems.append("exit status %d, model %d" % (status, want_status))
@@ -426,7 +598,7 @@ def main():
                 problems.append("console %r, model %r" % (console[-300:], want_console[-300:]))
             if new_pgn != want_new:
                 problems.append("new.pgn differs")
-            if program == "evfix" and troubles != want_troubles:
+            if troubles != want_troubles:
                 problems.append("troubles.txt %r, model %r" % ((troubles or b"")[:300], (want_troubles or b"")[:300]))
             if status == want_status == 0:
                 problems += invalid_values(program, database, new_pgn)
@@ -439,6 +611,8 @@ def main():
                         print("  evfix.txt %r" % (table[:400] if table is not None else None))
                     if blocked:
                         print("  cannot be created: %s" % ", ".join(blocked))
+                    if earlier:
+                        print("  there before the run: %s" % ", ".join(earlier))
             else:
                 passed += 1
     print("%d passed, %d failed" % (passed, failed))

@@ -1,13 +1,22 @@
 """A second, independent statement of what whfix and evfix do to a database,
-written straight from the rules in plain Python: lines, tag values, White and
-Event rewriting, valid PGN strings, the conversion file, troubles.txt, the
-console and the exit status. The differential test runs the real programs on
+written straight from the rules in plain Python: lines (files joined without
+a line end among them), tag values, White rewriting with capitals of every
+script, Event rewriting with its check in characters, valid PGN strings, the
+conversion file, troubles.txt, refused UTF-16 files, the console and the exit
+status. The differential test runs the real programs on
 random databases and compares every byte with what this model says."""
+
+import os
+import re
+import unicodedata
 
 CR, LF, CTRL_Z = 13, 10, 26
 QUOTE, BACKSLASH = 34, 92
 BOM = b"\xef\xbb\xbf"
 BLANKS = bytes(range(33))  # codes 0 to 32
+UTF16_MARKS = (b"\xff\xfe", b"\xfe\xff")
+RESULTS = (b"1-0", b"0-1", b"1/2-1/2", b"*")
+LINE_BREAKERS = re.compile(b"[\r\n\x1a]")  # the bytes that may end a line
 
 
 # ---- reading files ----
@@ -20,11 +29,12 @@ def read_lines(data: bytes, take_mark: bool):
     LF is one line end). A byte order mark that begins a line is that line's
     mark and counts as no byte: Ctrl-Z bytes right after it are left out, and
     a run right before it ends the line by the byte before the run alone.
-    With `take_mark`, the one that begins the file is the file's mark instead
-    (and that line then has none). A line holds at most one mark; a second
-    one right after it is text. A last line without a line end is still a
-    line, even one of a mark alone; nothing after the last line end, and a
-    file's mark alone, are no line."""
+    With `take_mark`, the one that begins the file is the file's mark
+    instead, and a second one right after it (an empty file saved by a
+    Windows editor, joined in front of another) is the first line's mark. A
+    line holds at most one mark; a second one right after it is text. A last
+    line without a line end is still a line, even one of a mark alone;
+    nothing after the last line end, and a file's mark alone, are no line."""
     n = len(data)
     file_start = data_start(data)
     lines = []
@@ -48,10 +58,11 @@ def read_lines(data: bytes, take_mark: bool):
             i = j
         elif at_start and may_mark and data[i:i + 3] == BOM:
             if take_mark and i == file_start:
+                # The file's own: the first line may still have one.
                 file_mark = BOM
             else:
                 mark = BOM
-            may_mark = False
+                may_mark = False
             i += 3
         elif c in (CR, LF):
             lines.append((mark, bytes(text)))
@@ -64,9 +75,13 @@ def read_lines(data: bytes, take_mark: bool):
                 if j < n and data[j] == LF:
                     i = j + 1
         else:
-            text.append(c)
+            # This byte and every one up to the next CR, LF or Ctrl-Z are
+            # text of the line.
+            found = LINE_BREAKERS.search(data, i + 1)
+            j = found.start() if found else n
+            text += data[i:j]
             at_start = False
-            i += 1
+            i = j
     if mark or text:
         lines.append((mark, bytes(text)))
     return file_mark, lines
@@ -81,19 +96,59 @@ def data_start(data: bytes) -> int:
     return i
 
 
+def split_joined(mark: bytes, text: bytes):
+    """A database line as read, cut where two files were joined without a
+    line end: a game's result that stands at the line's start (after its
+    mark) or right after a blank, and that `[` and a capital A to Z follow at
+    once, or a byte order mark and then these, ends the line there. What
+    follows (the mark, if any, and the tag) begins the next line, which is
+    looked at again the same way. Gives the lines as (mark, text)."""
+    lines = []
+    start = 0  # where the text of the current line begins
+    at = text.find(b"[", start)
+    while at >= 0:
+        if at + 1 < len(text) and 65 <= text[at + 1] <= 90:
+            end = at  # where the result must end
+            between = b""
+            if text[start:at].endswith(BOM):
+                end, between = at - len(BOM), BOM
+            for result in RESULTS:
+                first = end - len(result)
+                if first >= start and text[first:end] == result and (
+                        first == start or text[first - 1] <= 32):
+                    lines.append((mark, text[start:end]))
+                    mark, start = between, at
+                    break
+        at = text.find(b"[", at + 1)
+    lines.append((mark, text[start:]))
+    return lines
+
+
 def read_database(data: bytes):
     """(file_mark, lines) of a database: a byte order mark at the very start
     of the file is copied to new.pgn as it is; every line is (mark, text),
     the mark written back in front of the line and the line judged after
-    it."""
-    return read_lines(data, take_mark=True)
+    it. Lines are cut where files were joined without a line end
+    (split_joined)."""
+    file_mark, lines = read_lines(data, take_mark=True)
+    return file_mark, [piece for mark, text in lines for piece in split_joined(mark, text)]
 
 
 def read_table_lines(data: bytes):
     """Lines of evfix.txt: byte order marks at the start of the file and of
-    any line are left out."""
+    any line are left out (one right after the file's own too). Files joined
+    without a line end are not looked for here."""
     _, lines = read_lines(data, take_mark=True)
     return [text for _, text in lines]
+
+
+def is_utf16(data: bytes) -> bool:
+    """The file begins with a UTF-16 byte order mark, FF FE or FE FF (UTF-32
+    LE begins alike): it is refused, not read. Ctrl-Z bytes at the file's
+    start are left out, as if the file did not hold them (data_start), as
+    for the UTF-8 mark."""
+    start = data_start(data)
+    return data[start:start + 2] in UTF16_MARKS
 
 
 # ---- characters ----
@@ -101,6 +156,8 @@ def read_table_lines(data: bytes):
 def utf8_character_length(text: bytes, at: int) -> int:
     """How many bytes the character at `at` takes: a well-formed UTF-8
     multi-byte sequence as a whole, any other byte alone."""
+    if text[at] < 0x80:
+        return 1  # an ASCII byte begins no sequence
     for n in (2, 3, 4):
         try:
             if len(text[at:at + n]) == n and len(text[at:at + n].decode("utf-8")) == 1:
@@ -132,6 +189,52 @@ def last_character_length(word: bytes) -> int:
         if at + n >= len(word):
             return len(word) - at
         at += n
+
+
+def characters(text: bytes):
+    """The characters of the text in order: each well-formed UTF-8
+    multi-byte sequence whole, every other byte alone."""
+    out = []
+    at = 0
+    while at < len(text):
+        n = utf8_character_length(text, at)
+        out.append(text[at:at + n])
+        at += n
+    return out
+
+
+def character_count(text: bytes) -> int:
+    return len(characters(text))
+
+
+def capital_code_points():
+    """The code points of general category Lu or Lt, from the Unicode
+    Character Database that the system holds; None where it has none, and
+    Python's own database is asked instead."""
+    path = "/usr/share/unicode/UnicodeData.txt"
+    if not os.path.exists(path):
+        return None
+    capitals = set()
+    with open(path, encoding="ascii") as f:
+        for row in f:
+            fields = row.split(";")
+            if len(fields) > 2 and fields[2] in ("Lu", "Lt"):
+                capitals.add(int(fields[0], 16))
+    return capitals
+
+
+CAPITALS = capital_code_points()
+
+
+def is_capital(character: bytes) -> bool:
+    """A to Z, or a well-formed UTF-8 multi-byte sequence of category Lu or
+    Lt. Any other byte (one of a one-byte code page among them) is none."""
+    if len(character) == 1:
+        return 65 <= character[0] <= 90
+    code_point = ord(character.decode("utf-8"))
+    if CAPITALS is not None:
+        return code_point in CAPITALS
+    return unicodedata.category(chr(code_point)) in ("Lu", "Lt")
 
 
 def cut_name(name: bytes, limit: int) -> bytes:
@@ -244,9 +347,15 @@ def rebuild(head: bytes, value: bytes) -> bytes:
 # ---- whfix ----
 
 def initials_start(word: bytes) -> int:
-    k = len(word) - last_character_length(word) + 1
-    while k > 1 and 65 <= word[k - 2] <= 90:
-        k -= 1
+    """The 1-based position where the word's initials begin: its last
+    character and the unbroken run of capitals (is_capital) before it, each
+    capital taken whole."""
+    last = last_character_length(word)
+    k = len(word) - last + 1
+    for character in reversed(characters(word[:len(word) - last])):
+        if not is_capital(character):
+            break
+        k -= len(character)
     return k
 
 
@@ -323,7 +432,8 @@ def rewrite_event(head: bytes, value: bytes, entries, troubles: list, counts: di
     if remarks:
         new += b" " + remarks
     out = rebuild(head, new)
-    if len(out) > 50:
+    # Characters, not bytes: a UTF-8 letter of two bytes is one.
+    if character_count(out) > 50:
         counts["long"] += 1
         troubles.append(b"to long: " + out)
     return out
@@ -352,11 +462,12 @@ def command_line(argument):
 
 def run(program: str, database, table=None, blocked=()):
     """What a run with one argument ends with, prints and writes:
-    (exit status, console, new.pgn or None, troubles.txt or None).
-    `database` None: the input file does not exist; `table` None: evfix.txt
-    does not exist; `blocked`: names of the files that cannot be created
-    ("new.pgn", "troubles.txt"). A message stop prints its message as the
-    last console line and ends with 1; a completed run ends with 0."""
+    (exit status, console, new.pgn or None, troubles.txt or None); None
+    where the run creates no such file, so that one from an earlier run stays
+    as it was. `database` None: the input file does not exist; `table` None:
+    evfix.txt does not exist; `blocked`: names of the files that cannot be
+    created ("new.pgn", "troubles.txt"). A message stop prints its message as
+    the last console line and ends with 1; a completed run ends with 0."""
     if program == "whfix":
         console = [b"Whfix", b"Conversion of Velmora coauthor names", b""]
         prefix = b"[White "
@@ -370,6 +481,8 @@ def run(program: str, database, table=None, blocked=()):
     if program == "evfix":
         if table is None:
             return stop(b"Error reading evfix.txt. Does it exist?")
+        if is_utf16(table):
+            return stop(b"evfix.txt is UTF-16, save it as UTF-8")
         status, loaded = load_table(table)
         if status == "stop":
             return stop(loaded)
@@ -377,6 +490,9 @@ def run(program: str, database, table=None, blocked=()):
         console.append(b"The conversion file evfix.txt read, " + str(len(entries)).encode() + b" lines.")
     if database is None:
         return stop(b"Input PGN database not found")
+    if is_utf16(database):
+        # Told right after the input is opened, before new.pgn is created.
+        return stop(b"Input PGN database is UTF-16, save it as UTF-8")
     if "new.pgn" in blocked:
         return stop(b"Cannot create new.pgn.")
     if program == "evfix" and "troubles.txt" in blocked:

@@ -1,8 +1,9 @@
 #!/bin/bash
-# CI: build the packages the way the README says, check the manual pages and
+# CI: build the packages the way DEVELOPING.md says, check the manual pages and
 # the .deb, unpack the .deb into a scratch root and run the programs from it
 # on the example database by the installed README's own commands; build the
-# Windows zip and check it under Wine with e2e/guide/guide_check.py.
+# Windows zip and check it under Wine with e2e/guide/guide_check.py, and its
+# pages in a headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/common.sh
@@ -10,8 +11,10 @@ cd "$(dirname "$0")/.."
 programs=$(grep '^[a-z]' cmake/programs.txt)
 top=$(pwd)
 
-# cmark-gfm makes README.html of the Windows zip.
-install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip python3 cmark-gfm
+# cmark-gfm makes README.html of the Windows zip; chromium shows its pages
+# as a reader's browser does (a font for it to draw with).
+install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip python3 cmark-gfm \
+  chromium fonts-dejavu-core
 
 fail() {
   echo "package.sh: $*" >&2
@@ -36,7 +39,7 @@ quiet() {
   [ -z "$out" ] || fail "$*: $out"
 }
 
-# The README's package command.
+# The package command of DEVELOPING.md.
 rm -rf build-pkg
 cmake -S . -B build-pkg -DVELMORA_TESTS=OFF >/dev/null
 cmake --build build-pkg -j2 >/dev/null
@@ -183,6 +186,22 @@ tar xzf "$tgz" -C "$scratch/tgz-guide"
 guide_run ".tar.gz guide" "$scratch/tgz-guide" \
   "$(block "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools/README.md" sh 2)"
 
+# The installed README links only to what is installed beside it.
+for folder in "$usr/share/doc/velmora-tools" \
+              "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools"; do
+  report=$(python3 e2e/guide/guide_check.py installed "$folder" README.md) \
+    || { echo "$report"; fail "a link of the installed README in $folder leads nowhere"; }
+done
+
+# The README's install from source, into a scratch prefix.
+cmake --install build-pkg --prefix "$scratch/local" >/dev/null
+for program in $programs; do
+  [ -x "$scratch/local/bin/$program" ] && [ -f "$scratch/local/share/man/man1/$program.1" ] \
+    || fail "cmake --install leaves no bin/$program or share/man/man1/$program.1"
+done
+[ -f "$scratch/local/share/doc/velmora-tools/examples/studies.pgn" ] \
+  || fail "cmake --install leaves no share/doc/velmora-tools/examples/studies.pgn"
+
 echo "== man -l on the installed pages (at ${SECONDS}s)"
 for program in $programs; do
   page="$usr/share/man/man1/$program.1.gz"
@@ -239,6 +258,11 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
            | grep -v -x -f packaging/windows-dlls.txt || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
+  # Every HTML file of the zip as a browser shows it: a screenshot of each,
+  # kept in build-pkg-win/screenshots/, with its text in a readable column.
+  report=$(python3 e2e/guide/guide_check.py browser "$folder" build-pkg-win/screenshots) \
+    || { echo "$report"; fail "the zip's pages do not render as they should in chromium"; }
+  grep '^ok   .*column' <<<"$report"
   # Under Wine, README.txt is followed literally in the unpacked folder: its
   # first commands typed one by one must convert the example as the Linux
   # build does, and its batch file must keep new.pgn only after a complete
@@ -248,7 +272,7 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
     report=$(WINEPREFIX="$scratch/wine" python3 e2e/guide/guide_check.py windows "$folder" \
              build-pkg) || { echo "$report"; fail "the zip's guide check failed"; }
     grep -c '^ok' <<<"$report" | sed 's/$/ checks of the unpacked zip passed/'
-    grep '^ok   unpacked zip' <<<"$report"
+    grep -E '^ok   (unpacked zip|README.html: .*(--check|status|the steps|unchanged))' <<<"$report"
     # End the wine processes of this private prefix before it is removed.
     WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true
   else

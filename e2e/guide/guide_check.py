@@ -4,6 +4,8 @@
 usage: guide_check.py examples SOURCE_DIR PROGRAMS_DIR
        guide_check.py snippet  SOURCE_DIR PROGRAMS_DIR
        guide_check.py windows  ZIP_FOLDER PROGRAMS_DIR
+       guide_check.py browser  ZIP_FOLDER SCREENSHOT_DIR
+       guide_check.py installed DOC_FOLDER README_NAME
 
 PROGRAMS_DIR holds the Linux programs of cmake/programs.txt, by name. Each
 program's tag prefix is what TagPrefix() returns in NAME/NAME_program.h, and
@@ -13,7 +15,9 @@ list.
 README.md and the manual pages hold the text of both systems: blocks marked
 as Linux or Windows alone are kept or left out by cmake/doc-file.cmake, which
 this script runs (the cmake of VELMORA_CMAKE, or the one on the PATH) to
-read each text as its readers get it.
+read each text as its readers get it. A manual page takes in the sections
+that every program shares from man/shared/ (".so shared/NAME.man"), which
+doc-file.cmake fills in for the program as the build does.
 
 examples: runs every program on examples/studies.pgn, as a user would,
 checks that it copies every line that does not begin with its tag prefix
@@ -25,27 +29,43 @@ and each console count. A line where files joined without a line end meet,
 a game's result right before a tag (`1.Rh7# *[Event "..."]`), is checked by
 joining the example's two parts there, with cat and as DOS copy does, and
 running every program on the result. The example saved as UTF-16 and
-evfix.txt saved so are run too, and the messages they stop with must stand
-in the README's table of messages and in the manual pages.
+evfix.txt saved so are run too: the messages they stop with must stand in
+the README and among the messages that stop a run in the manual page of
+each program that gives them. Checks too that each rule is written once
+(no line of prose stands in two sources of the manual pages, and every page
+takes in every shared section), that the README's steps come first and
+that each of its links leads to a file of the tree and a section there.
 
-snippet: takes the script snippet out of the Linux README, checks that the
-Linux manual pages of the programs it runs hold the same text (and that no
-other page holds another version of it), and runs it as a shell script on
-the example database named db.pgn, on a complete run and on runs that stop
-(the UTF-16 ones among them), checking that it moves new.pgn only after a
-complete run. Checks too that the Windows README and manual pages hold the
-same batch file.
+snippet: takes the script snippet out of the Linux manual pages, where one
+shared section holds it, checks that every page of a program it runs holds
+it, and runs it as a shell script on the example database named db.pgn, on
+a complete run and on runs that stop (the UTF-16 ones among them), checking
+that it moves new.pgn only after a complete run. Checks too that the
+Windows pages hold one batch file likewise. Then runs the commands of the
+README's steps, one by one, on the example as db.pgn: the check writes no
+file, and the conversion leaves what the programs run by hand leave.
 
 windows: the unpacked Windows zip, with its programs run under Wine (in the
 WINEPREFIX of the environment). Checks that no text of the zip names a Linux
 command, path or error code; that README.html, the guide, is rendered (no
-Markdown left, every link leads somewhere) and README.txt plain text that
-points to it; types the first commands of README.txt, which README.html
-begins with too, line by line, in the folder itself, and compares the files
-with those of the Linux programs EVFIX and WHFIX run the same way; and runs
-the batch file of README.html (also in the HTML pages of the programs it
-runs) with Wine's cmd on a complete run and on runs that stop, checking that
-it keeps new.pgn only after the complete run.
+Markdown left) and README.txt plain text that points to it; that every link
+of an HTML file leads to a file of the zip and a heading there, that every
+mention of another HTML file is such a link, and that the manual pages keep
+their lines whole in preformatted text and their text to a readable width;
+types the first commands of README.txt, which README.html begins with too,
+line by line, in the folder itself, and compares the files with those of
+the Linux programs EVFIX and WHFIX run the same way; runs the commands of
+README.html's steps likewise on the example as db.pgn; and runs the batch
+file of the HTML pages of the programs it runs with Wine's cmd on a
+complete run and on runs that stop, checking that it keeps new.pgn only
+after the complete run.
+
+installed: the README as a package installs it in DOC_FOLDER: every link
+leads to a file installed beside it, or to one of its headings.
+
+browser: opens every HTML file of the unpacked zip in Chromium, headless,
+and keeps a screenshot of each in SCREENSHOT_DIR: the page must show text,
+in a column narrower than a wide window.
 
 Each check prints one line; the exit status is 1 when any failed.
 """
@@ -58,6 +78,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import zlib
 
 SOURCE_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -113,8 +134,13 @@ RESULT_BEFORE = re.compile(r"(?:^|(?<=[\s`]))(1-0|0-1|1/2-1/2|\*)$")
 UTF16_DATABASE = "Input PGN database is UTF-16, save it as UTF-8"
 UTF16_CONVERSION_FILE = "evfix.txt is UTF-16, save it as UTF-8"
 CONVERSION_PROGRAM = "evfix"
-# A row of the README's table of messages: the console, its meaning, the status.
-MESSAGE_ROW = re.compile(r"^\| `([^`]+)` \|.*\| (\d+) \|$")
+# The line of a manual page that begins the messages that stop a run.
+STOP_MESSAGES = "The following messages stop the run with exit status 1."
+# The README's steps: their heading, which the first screen must show, and
+# the option of the check, which their first commands give.
+STEPS_HEADING = "## Convert your database"
+FIRST_SCREEN = 30
+CHECK_OPTION = "--check"
 # The snippet's first line; it runs on the database db.pgn and keeps the
 # results as KEPT. The Windows batch file begins with WINDOWS_SNIPPET_START.
 SNIPPET_START = "evfix db.pgn "
@@ -124,6 +150,8 @@ KEPT = ("events.pgn", "db-fixed.pgn")
 PAGES = {name: f"{name}.1.in" for name in PROGRAMS}
 DOC_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake",
                         "doc-file.cmake")
+# The sections that every manual page takes in, in man/.
+SHARED = "shared"
 
 # What no text for Windows users may hold: Linux commands, paths and error
 # codes. Each pattern comes with a line of the Linux texts that it catches,
@@ -191,17 +219,28 @@ def has_unknown_roff_escape(line):
     return "\\" in ROFF_ESCAPE.sub("", line)
 
 
-def platform_text(path, platform):
+def platform_text(path, platform, program=None):
     """The file as the readers on that platform get it: its Linux or its
-    Windows blocks kept, as the build makes the installed documents."""
+    Windows blocks kept, as the build makes the installed documents; for a
+    program's manual page, with the shared sections filled in for it."""
     cmake = os.environ.get("VELMORA_CMAKE") or "cmake"
+    options = []
+    if program:
+        options = [f"-DPROGRAM={program}", f"-DTAG={TAG_OF_PROGRAM[program]}",
+                   f"-DINCLUDE_DIR={os.path.dirname(os.path.abspath(path))}"]
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "out")
-        done = subprocess.run([cmake, f"-DIN={path}", f"-DOUT={out}", f"-DPLATFORM={platform}",
-                               "-P", DOC_FILE], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        done = subprocess.run([cmake, f"-DIN={path}", f"-DOUT={out}", f"-DPLATFORM={platform}"]
+                              + options + ["-P", DOC_FILE],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if done.returncode != 0:
             sys.exit(f"{cmake} -P doc-file.cmake failed on {path}: {done.stderr.decode()}")
         return open(out, encoding="utf-8").read()
+
+
+def page_text(source_dir, program, platform):
+    """A program's manual page as its readers on that platform get it."""
+    return platform_text(os.path.join(source_dir, "man", PAGES[program]), platform, program)
 
 
 def render_man(text):
@@ -366,6 +405,8 @@ def check_text_lines(runs, name, lines, tags):
     pattern = tag_pattern(tags)
     for number, line in enumerate(lines, 1):
         where = f"{name}:{number}"
+        if CHECK_FINDING.match(line):
+            continue  # the check's output, held against a real check apart
         for joined in TAG.finditer(line):
             result = RESULT_BEFORE.search(line[:joined.start()])
             if result:
@@ -435,14 +476,26 @@ def check_hidden_blocks(readme):
             check("-->" not in line, f"README.md:{number}: no --> in the hidden block of line {inside}")
 
 
+def stop_messages(page):
+    """The messages that stop a run, as a rendered manual page lists them:
+    its lines from STOP_MESSAGES to the next section heading."""
+    stripped = [line.strip() for line in page]
+    if STOP_MESSAGES not in stripped:
+        return []
+    first = stripped.index(STOP_MESSAGES) + 1
+    last = next((i for i in range(first, len(page)) if page[i][:1].isalpha()), len(page))
+    return stripped[first:last]
+
+
 def check_utf16_stops(runs, texts):
     """Every program on the example saved as UTF-16 (both byte orders), and
     evfix with its conversion file saved so: the run stops with its message
     and status 1 before it creates a file, leaving the new.pgn and
-    troubles.txt of an earlier run as they were. The README's table of
-    messages holds each message with status 1, and so does the manual page
-    of each program that stops with it. texts: the README's and each
-    program's page's lines, by name, for each platform."""
+    troubles.txt of an earlier run as they were. The manual page of each
+    program that stops with it lists the message among those that stop the
+    run with exit status 1, and the README names it, as the user reads it
+    on the console. texts: the README's and each program's page's lines, by
+    name, for each platform."""
     earlier = {"new.pgn": b"[Event \"an earlier run\"]\r\n", "troubles.txt": b"unknown: Earlier\r\n"}
     table = read_bytes(os.path.join(runs.examples, "evfix.txt"))
     cases = [(name, f"the example saved as UTF-16 {order}", {"studies.pgn": data}, UTF16_DATABASE)
@@ -463,16 +516,129 @@ def check_utf16_stops(runs, texts):
         after = {file: read_bytes(os.path.join(directory, file)) for file in os.listdir(directory)}
         check(after == before, f"{name} on {what} creates and changes no file")
     for platform in ("linux", "windows"):
-        rows = [found.groups() for found in map(MESSAGE_ROW.match, texts[platform]["README.md"])
-                if found]
+        readme = "\n".join(texts[platform]["README.md"])
         for message in sorted({message for _, _, _, message in cases}):
-            check((message, "1") in rows,
-                  f"README.md ({platform}): the table of messages holds {message} with status 1")
+            check(f"`{message}`" in readme, f"README.md ({platform}) names {message}")
         for name, message in sorted({(name, message) for name, _, _, message in cases}):
             page = texts[platform].get(PAGES[name])
             if page is not None:
-                check(message in (line.strip() for line in page),
-                      f"{PAGES[name]} ({platform}) lists {message}")
+                check(message in stop_messages(page),
+                      f"{PAGES[name]} ({platform}) lists {message} among the messages"
+                      f" that stop the run")
+
+
+def manual_sources(source_dir):
+    """The sources of the manual pages, by their path in man/: each
+    program's page, then the shared sections."""
+    shared = os.path.join(source_dir, "man", SHARED)
+    return [PAGES[program] for program in PROGRAMS] + sorted(
+        f"{SHARED}/{name}" for name in os.listdir(shared) if name.endswith(".man"))
+
+
+def check_one_source(source_dir):
+    """Each rule is written once: no line of prose (outside examples, of 40
+    characters or more) stands in two sources of the manual pages, and
+    every page takes in every shared section, once."""
+    sources = manual_sources(source_dir)
+    places = {}
+    for source in sources:
+        example = False
+        for number, line in enumerate(open(os.path.join(source_dir, "man", source),
+                                           encoding="utf-8"), 1):
+            line = line.rstrip("\n")
+            if line in (".EX", ".EE"):
+                example = line == ".EX"
+            elif not example and not line.startswith((".", "'")) and len(line) >= 40:
+                places.setdefault(line, []).append((source, number))
+    doubled = [f"man/{where[0][0]}:{where[0][1]} and man/{where[1][0]}:{where[1][1]}: {line}"
+               for line, where in places.items() if len({source for source, _ in where}) > 1]
+    check(not doubled, "no line of prose stands in two sources of the manual pages"
+                       + "".join("\n       " + place for place in doubled))
+    shared = [source for source in sources if source.startswith(SHARED + "/")]
+    for program, page in PAGES.items():
+        lines = open(os.path.join(source_dir, "man", page), encoding="utf-8").read().split("\n")
+        taken = [line[len(".so "):] for line in lines if line.startswith(".so ")]
+        check(sorted(taken) == shared,
+              f"man/{page} takes in every shared section once ({' '.join(taken)})")
+
+
+def github_ids(markdown):
+    """The ids GitHub gives the headings of a Markdown text."""
+    ids = []
+    for heading in re.findall(r"^#{1,6} (.*)$", markdown, re.M):
+        plain = re.sub(r"[^a-z0-9 _-]", "", re.sub(r"`|\*", "", heading).lower())
+        base = plain.replace(" ", "-")
+        unique, count = base, 0
+        while unique in ids:
+            count += 1
+            unique = f"{base}-{count}"
+        ids.append(unique)
+    return ids
+
+
+def page_sections(source_dir, program):
+    """The ids of a manual page's sections, as mandoc gives them (the
+    heading, blanks made underscores), from its Linux and Windows texts."""
+    ids = set()
+    for platform in ("linux", "windows"):
+        for heading in re.findall(r"^\.SH (.*)$", page_text(source_dir, program, platform), re.M):
+            ids.add(heading.strip('"').replace(" ", "_"))
+    return ids
+
+
+def check_readme(source_dir, texts):
+    """The steps come first, on the reader's first screen, and every link
+    of README.md leads to a file of the tree, to a heading of the README or
+    to a section of a manual page, as GitHub shows it."""
+    for platform in ("linux", "windows"):
+        lines = texts[platform]["README.md"]
+        at = lines.index(STEPS_HEADING) + 1 if STEPS_HEADING in lines else None
+        check(at is not None and at <= FIRST_SCREEN and not any(
+            line.startswith("## ") for line in lines[:at - 1]),
+            f"README.md ({platform}): the first heading, in its first {FIRST_SCREEN} lines,"
+            f" is {STEPS_HEADING} (line {at})")
+    # As GitHub shows it: the Windows blocks are hidden there, and their
+    # links lead into the zip (checked there).
+    readme = "\n".join(texts["linux"]["README.md"])
+    ids = github_ids(readme)
+    sections = {}
+    links = re.findall(r"\]\(([^)\s]+)\)", readme)
+    check(bool(links), "README.md has links")
+    for link in links:
+        target, _, anchor = link.partition("#")
+        if re.match(r"[a-z]+:", target):
+            check(False, f"README.md links only to files of the tree: {link}")
+            continue
+        if not target:
+            check(anchor in ids, f"README.md: {link} leads to a heading of the README")
+            continue
+        if not check(os.path.exists(os.path.join(source_dir, target)),
+                     f"README.md: {link} leads to a file of the tree"):
+            continue
+        page = re.fullmatch(r"man/(\w+)\.1\.in", target)
+        if page and page.group(1) in PAGES:
+            if page.group(1) not in sections:
+                sections[page.group(1)] = page_sections(source_dir, page.group(1))
+            check(not anchor or anchor in sections[page.group(1)],
+                  f"README.md: {link} leads to a section of that page")
+        else:
+            check(not anchor, f"README.md: {link} leads to a file, not into it")
+
+
+def check_usage(source_dir, programs):
+    """The usage lines that each manual page shows are those that the
+    program prints for --help, after its title lines."""
+    for program, path in programs.items():
+        with tempfile.TemporaryDirectory() as scratch:
+            _, console = run(path, "--help", scratch)
+        lines = console.split("\r\n")
+        usage = lines[lines.index("") + 1:] if "" in lines else []
+        while usage and usage[-1] == "":
+            usage.pop()
+        for platform in ("linux", "windows"):
+            shown = man_snippets(page_text(source_dir, program, platform), "using: ")
+            check(bool(usage) and [block.rstrip("\n").split("\n") for block in shown] == [usage],
+                  f"{PAGES[program]} ({platform}) shows the usage lines of {program} --help")
 
 
 def check_examples(source_dir, programs):
@@ -486,16 +652,20 @@ def check_examples(source_dir, programs):
             texts[platform]["README.md"] = platform_text(path, platform).splitlines()
             check_text_lines(runs, f"README.md ({platform})", texts[platform]["README.md"],
                              PROGRAM_OF_TAG)
+        check_readme(source_dir, texts)
         for program, page in PAGES.items():
             path = os.path.join(source_dir, "man", page)
             if not check(os.path.exists(path), f"man/{page}, the manual page of {program}, exists"):
                 continue
             for platform in ("linux", "windows"):
-                texts[platform][page] = render_man(platform_text(path, platform))
+                texts[platform][page] = render_man(page_text(source_dir, program, platform))
                 check_text_lines(runs, f"{page} ({platform})", texts[platform][page],
                                  [TAG_OF_PROGRAM[program]])
             check_value_table(runs, path, page, program)
+        check_one_source(source_dir)
+        check_usage(source_dir, programs)
         check_utf16_stops(runs, texts)
+        check_check_examples(source_dir, programs, texts)
 
         # whfix may be run again on its own output; the guide says so.
         again = os.path.join(work, "whfix-again")
@@ -508,13 +678,33 @@ def check_examples(source_dir, programs):
               "whfix on its own output gives the same file")
 
 
-def readme_snippet(name, readme, language, start):
-    """The one fenced block of that language that begins with start."""
-    readme = readme.replace("\r\n", "\n")
-    blocks = re.findall(rf"^```{language}\n(.*?)^```$", readme, re.S | re.M)
-    found = [b for b in blocks if b.startswith(start)]
-    check(len(found) == 1, f"{name} has one script snippet")
-    return found[0] if found else ""
+CHECK_FINDING = re.compile(r"^\s*((?:studies\.pgn|evfix\.txt):[0-9]+: .*|\S+ /\* [0-9]+ times?, "
+                           r"first in line [0-9]+ \*/)\s*$")
+
+
+def check_check_examples(source_dir, programs, texts):
+    """Every line of the check's output that a guide shows is one that the
+    check gives on the example: a finding or a line of evfix's list of
+    unknown sources."""
+    outputs = {}
+    with tempfile.TemporaryDirectory() as work:
+        for name, program in programs.items():
+            directory = os.path.join(work, name)
+            shutil.copytree(os.path.join(source_dir, "examples"), directory)
+            done = subprocess.run([program, CHECK_OPTION, "studies.pgn"], cwd=directory,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            check(done.returncode == 2, f"{name} {CHECK_OPTION} finds something in the example")
+            outputs[name] = {line.strip() for line in
+                             done.stdout.decode("utf-8", errors="surrogateescape").splitlines()}
+    for platform, documents in texts.items():
+        for document, lines in documents.items():
+            shown = [m.group(1) for m in map(CHECK_FINDING.match, lines) if m]
+            owners = [p for p, page in PAGES.items() if page == document] or list(outputs)
+            for line in shown:
+                check(any(line in outputs.get(p, ()) for p in owners),
+                      f"{document} ({platform}): the check gives {line}")
+            if document == "README.md" or document in PAGES.values():
+                check(bool(shown), f"{document} ({platform}) shows the check's output")
 
 
 def man_snippets(text, start):
@@ -531,6 +721,15 @@ def html_snippets(text):
     """The preformatted blocks of an HTML manual page, as its reader sees them."""
     blocks = re.findall(r"<pre>(.*?)</pre>", text.replace("\r\n", "\n"), re.S)
     return [html.unescape(re.sub(r"<[^>]*>\n?", "", block)) for block in blocks]
+
+
+def html_markdown_blocks(text):
+    """README.html's headings and code blocks as Markdown again, so that
+    readme_steps finds the steps there as in README.md."""
+    text = text.replace("\r\n", "\n")
+    text = re.sub(r"<h2[^>]*>(.*?)</h2>", lambda m: "## " + html.unescape(m.group(1)), text)
+    return re.sub(r'<pre><code class="language-(\w+)">(.*?)</code></pre>',
+                  lambda m: f"```{m.group(1)}\n{html.unescape(m.group(2))}```", text, flags=re.S)
 
 
 def html_code_blocks(text, language):
@@ -690,48 +889,115 @@ def check_page_snippet(page, program, held, snippet, what):
     page holds it word for word or not at all. held: the page's examples
     that begin as the snippet does."""
     if program in programs_run_by(snippet):
-        check(held == [snippet], f"{page} holds the README's {what}")
+        check(held == [snippet], f"{page} holds the {what}")
     else:
-        check(held in ([], [snippet]),
-              f"{page} holds the README's {what} word for word or not at all")
+        check(held in ([], [snippet]), f"{page} holds the {what} word for word or not at all")
+
+
+def begins_snippet(line, start):
+    """Whether a line of a page's source is the first of a snippet that
+    begins with start (a whole first line, or the start of one)."""
+    first = start.split("\n")[0]
+    return line == first or (first == start and line.startswith(start))
+
+
+def shared_snippet(source_dir, platform, start, what):
+    """The snippet that begins with start, as the pages of that platform
+    hold it: one source of the manual pages holds it (a shared section),
+    and each page of a program that it runs holds it once."""
+    holders = [source for source in manual_sources(source_dir)
+               if any(begins_snippet(line, start) for line in
+                      open(os.path.join(source_dir, "man", source), encoding="utf-8").read().split("\n"))]
+    check(len(holders) == 1, f"one source of the manual pages holds the {what}"
+                             f" (held by: {' '.join(holders)})")
+    held = {program: man_snippets(page_text(source_dir, program, platform), start)
+            for program in PROGRAMS}
+    found = [snippet for snippets in held.values() for snippet in snippets]
+    if not check(bool(found), f"the manual pages ({platform}) hold the {what}"):
+        return ""
+    for program, page in PAGES.items():
+        check_page_snippet(f"{page} ({platform})", program, held[program], found[0], what)
+    return found[0]
+
+
+def readme_steps(name, readme, language):
+    """The commands of the README's steps, one a line: the one block of that
+    language under STEPS_HEADING."""
+    section = readme.replace("\r\n", "\n").partition(STEPS_HEADING + "\n")[2].split("\n## ")[0]
+    blocks = re.findall(rf"^```{language}\n(.*?)^```$", section, re.S | re.M)
+    check(len(blocks) == 1, f"{name}: the steps have one block of commands")
+    return [line.strip() for line in blocks[0].splitlines() if line.strip()] if blocks else []
+
+
+def folder_state(directory):
+    """Every file of a folder: its bytes and when it was last written."""
+    return {name: (read_bytes(os.path.join(directory, name)),
+                   os.stat(os.path.join(directory, name)).st_mtime_ns)
+            for name in sorted(os.listdir(directory))}
+
+
+def check_steps(name, commands, directory, run_command, expected):
+    """The README's steps typed one by one in a folder that holds the
+    example as db.pgn and its evfix.txt: first the check of every program,
+    which leaves every file as it was and ends with status 0 or 2; then the
+    conversion, each command with status 0, which leaves the files of the
+    programs run by hand (expected). run_command(command) gives the exit
+    status."""
+    checks = [command for command in commands if CHECK_OPTION in command.split()]
+    check(bool(checks) and commands[:len(checks)] == checks
+          and programs_run_by("\n".join(checks)) == PROGRAMS,
+          f"{name}: the steps begin with the check of every program: {checks}")
+    database = read_bytes(os.path.join(directory, DATABASE))
+    for command in commands:
+        before = folder_state(directory)
+        status = run_command(command)
+        if command in checks:
+            check(folder_state(directory) == before,
+                  f"{name}: {command} leaves every file of the folder as it was")
+            check(status in (0, 2), f"{name}: {command} ends with status 0 or 2 (status {status})")
+        else:
+            check(status == 0, f"{name}: {command} ends with status 0 (status {status})")
+    for file, data in expected.items():
+        check(os.path.exists(os.path.join(directory, file))
+              and read_bytes(os.path.join(directory, file)) == data,
+              f"{name}: the steps leave the {file} of the programs run by hand")
+    check(read_bytes(os.path.join(directory, DATABASE)) == database,
+          f"{name}: {DATABASE} is unchanged")
 
 
 def check_snippet(source_dir, programs):
-    path = os.path.join(source_dir, "README.md")
-    snippet = readme_snippet("README.md (linux)", platform_text(path, "linux"), "sh",
-                             SNIPPET_START)
-    windows = readme_snippet("README.md (windows)", platform_text(path, "windows"), "bat",
-                             WINDOWS_SNIPPET_START)
-    for program, page in PAGES.items():
-        path = os.path.join(source_dir, "man", page)
-        if not check(os.path.exists(path), f"man/{page}, the manual page of {program}, exists"):
-            continue
-        check_page_snippet(f"{page} (linux)", program,
-                           man_snippets(platform_text(path, "linux"), SNIPPET_START), snippet,
-                           "script snippet")
-        check_page_snippet(f"{page} (windows)", program,
-                           man_snippets(platform_text(path, "windows"), WINDOWS_SNIPPET_START),
-                           windows, "batch file")
+    snippet = shared_snippet(source_dir, "linux", SNIPPET_START, "script snippet")
+    shared_snippet(source_dir, "windows", WINDOWS_SNIPPET_START, "batch file")
     examples = os.path.join(source_dir, "examples")
     evfix_txt = os.path.join(examples, "evfix.txt")
     database = os.path.join(examples, "studies.pgn")
     env = dict(os.environ, PATH=os.pathsep.join(
-        [os.path.dirname(programs[name]) for name in programs_run_by(snippet)]
+        [os.path.dirname(programs[name]) for name in PROGRAMS]
         + [os.environ.get("PATH", "")]))
 
-    def run_snippet(directory):
+    def run_shell(script, directory):
         # A wrong snippet may give a program /dev/full to read, which never
         # ends: each process gets 10 s of CPU (the example takes milliseconds),
         # and the whole group is killed when the snippet outlasts its time.
         status, _ = run_group(
-            ["sh", "-c", snippet], directory, env, 120,
+            ["sh", "-c", script], directory, env, 120,
             lambda: resource.setrlimit(resource.RLIMIT_CPU, (10, 11)))
         return status
 
     with tempfile.TemporaryDirectory() as work:
         expected, _ = by_hand(work, evfix_txt, database, programs)
-        check_kept_only_after_complete(work, evfix_txt, database, expected, run_snippet,
+        check_kept_only_after_complete(work, evfix_txt, database, expected,
+                                       lambda directory: run_shell(snippet, directory),
                                        "/dev/full" if os.path.exists("/dev/full") else None)
+
+        readme = platform_text(os.path.join(source_dir, "README.md"), "linux")
+        commands = readme_steps("README.md (linux)", readme, "sh")
+        directory = os.path.join(work, "steps")
+        os.mkdir(directory)
+        shutil.copy(database, os.path.join(directory, DATABASE))
+        shutil.copy(evfix_txt, os.path.join(directory, "evfix.txt"))
+        check_steps("README.md (linux)", commands, directory,
+                    lambda command: run_shell(command, directory), expected)
 
 
 def text_of(path):
@@ -749,9 +1015,9 @@ def text_of(path):
 MARKDOWN = re.compile(r"^\s*#{1,6} |^\s*\|.*\|\s*$|\]\(|^\s*```")
 
 
-def check_rendered(folder, names):
-    """README.html shows no Markdown and its links lead somewhere; README.txt
-    is plain text that points to it."""
+def check_rendered(folder):
+    """README.html shows no Markdown; README.txt is plain text that points to
+    it."""
     page = read_bytes(os.path.join(folder, "README.html")).decode("utf-8")
     for name in ("README.html", "README.txt"):
         hits = [f"{name}:{number}: {line.strip()}"
@@ -759,15 +1025,49 @@ def check_rendered(folder, names):
                 if MARKDOWN.search(line)]
         check(not hits, f"{name} shows no Markdown" + "".join("\n       " + hit for hit in hits))
     check("<table>" in page, "README.html renders the tables")
-    ids = set(re.findall(r'\sid="([^"]+)"', page))
-    links = re.findall(r'href="([^"]+)"', page)
-    check(bool(links), "README.html has links")
-    broken = [link for link in links
-              if (link[1:] not in ids if link.startswith("#") else link not in names)]
-    check(not broken, f"every link of README.html leads to a heading or a file of the zip"
-                      f" (broken: {' '.join(broken)})")
     note = read_bytes(os.path.join(folder, "README.txt")).decode("utf-8").replace("\r\n", "\n")
     check("README.html" in note, "README.txt points to README.html")
+
+
+def check_links(folder, names):
+    """Every link of every HTML file of the zip leads to a file of the zip,
+    and to a heading there when it names one; every mention of another HTML
+    file of the zip is such a link."""
+    pages = [name for name in names if name.endswith(".html")]
+    html_of = {name: read_bytes(os.path.join(folder, name)).decode("utf-8") for name in pages}
+    ids = {name: set(re.findall(r'\sid="([^"]+)"', text)) for name, text in html_of.items()}
+    for name, text in html_of.items():
+        links = re.findall(r'href="([^"]+)"', text)
+        broken = []
+        for link in links:
+            target, _, anchor = link.partition("#")
+            target = target or name
+            if target not in names or (anchor and anchor not in ids.get(target, set())):
+                broken.append(link)
+        check(bool(links) and not broken,
+              f"every link of {name} leads to a file of the zip and a heading there"
+              f" (broken: {' '.join(broken)})")
+        unlinked = re.sub(r"<a\s[^>]*>.*?</a>", "", text, flags=re.S)
+        unlinked = re.sub(r"<style>.*?</style>|<title>.*?</title>|<!--.*?-->|<[^>]*>", "",
+                          unlinked, flags=re.S)
+        mentioned = sorted({other for other in pages if other != name
+                            and re.search(rf"(?<![\w.-]){re.escape(other)}(?![\w-])",
+                                          html.unescape(unlinked))})
+        check(not mentioned, f"{name} names another page only in a link"
+                             f" (not so: {' '.join(mentioned)})")
+
+
+def check_manual_html(folder, page):
+    """An HTML manual page keeps each line of its examples whole (no line
+    break inside preformatted text) and its text to a readable width."""
+    text = read_bytes(os.path.join(folder, page)).decode("utf-8")
+    blocks = re.findall(r"<pre>(.*?)</pre>", text, re.S)
+    broken = [block.split("\n")[0] for block in blocks if "<br" in block]
+    check(bool(blocks) and not broken,
+          f"{page}: no line break inside preformatted text (broken: {broken})")
+    style = "".join(re.findall(r"<style>(.*?)</style>", text, re.S))
+    check(re.search(r"body\s*\{[^}]*max-width:\s*[\d.]+em", style) is not None,
+          f"{page}: its style sheet limits the width of the text")
 
 
 def readme_txt_commands(folder):
@@ -795,18 +1095,23 @@ def check_windows(folder, programs):
         check(not hits, f"{name} names no Linux command, path or error code"
                         + "".join("\n       " + hit for hit in hits))
 
-    check_rendered(folder, names)
+    check_rendered(folder)
+    check_links(folder, names)
     readme = read_bytes(os.path.join(folder, "README.html")).decode("utf-8")
     bat_blocks = html_code_blocks(readme, "bat")
-    batches = [b for b in bat_blocks if b.startswith(WINDOWS_SNIPPET_START)]
-    check(len(batches) == 1, "README.html has one batch file")
-    batch = batches[0] if batches else ""
+    # The batch file: in the HTML page of each program it runs, from one
+    # shared section.
+    held = {}
     for program, page in pages.items():
-        if not os.path.exists(os.path.join(folder, page)):
-            continue
-        text = read_bytes(os.path.join(folder, page)).decode("utf-8")
-        held = [b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)]
-        check_page_snippet(page, program, held, batch, "batch file")
+        if os.path.exists(os.path.join(folder, page)):
+            check_manual_html(folder, page)
+            text = read_bytes(os.path.join(folder, page)).decode("utf-8")
+            held[program] = [b for b in html_snippets(text) if b.startswith(WINDOWS_SNIPPET_START)]
+    found = [batch for batches in held.values() for batch in batches]
+    check(bool(found), "the HTML pages hold a batch file")
+    batch = found[0] if found else ""
+    for program, batches in held.items():
+        check_page_snippet(pages[program], program, batches, batch, "batch file")
     commands = readme_txt_commands(folder)
     first = [line for line in bat_blocks[0].split("\n") if line.strip()] if bat_blocks else []
     check(commands == first, "README.txt and README.html begin with the same commands")
@@ -855,13 +1160,142 @@ def check_windows(folder, programs):
         check_kept_only_after_complete(batch_work, evfix_txt, database, expected, run_snippet,
                                        "/dev/full")
 
+        # The steps of README.html, typed one by one at a command prompt in
+        # a folder with the programs, the example as db.pgn and evfix.txt.
+        steps = os.path.join(work, "steps")
+        os.mkdir(steps)
+        for program in programs:
+            shutil.copy(os.path.join(folder, f"{program}.exe"), steps)
+        shutil.copy(database, os.path.join(steps, DATABASE))
+        shutil.copy(evfix_txt, os.path.join(steps, "evfix.txt"))
+        check_steps("README.html", readme_steps("README.html", html_markdown_blocks(readme), "bat"),
+                    steps,
+                    lambda command: run_group(["wine", "cmd", "/c"] + command.split(), steps, env,
+                                              300)[0],
+                    expected)
+
+
+def check_installed(folder, name):
+    """The README as a package installs it, in folder: every link leads to a
+    file installed beside it or to one of its headings."""
+    readme = read_bytes(os.path.join(folder, name)).decode("utf-8")
+    ids = github_ids(readme)
+    for link in re.findall(r"\]\(([^)\s]+)\)", readme):
+        target, _, anchor = link.partition("#")
+        if target:
+            check(not re.match(r"[a-z]+:", target) and not anchor
+                  and os.path.isfile(os.path.join(folder, target)),
+                  f"{name}: {link} leads to a file installed beside it")
+        else:
+            check(anchor in ids, f"{name}: {link} leads to one of its headings")
+
+
+def png_rows(path):
+    """The rows of a PNG image of 8-bit RGB or RGBA pixels, not interlaced,
+    as a browser writes screenshots: (width, height, [bytes of each row],
+    bytes per pixel)."""
+    data = read_bytes(path)
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, colour, interlace = header[8], header[9], header[12]
+    if depth != 8 or colour not in (2, 6) or interlace:
+        return None
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - step] if x >= step else 0
+            up = previous[x]
+            corner = previous[x - step] if x >= step else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                best = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                           (abs(guess - corner), 2, corner))[2]
+                row[x] = (row[x] + best) & 0xFF
+        rows.append(bytes(row))
+        previous = row
+    return width, height, rows, step
+
+
+# The browser's window for the screenshots, and how wide the column of text
+# may be in it: a reader's eye should not travel the width of the screen.
+WINDOW = (1600, 1000)
+TEXT_WIDTH = 0.7
+
+
+def check_browser(folder, shots):
+    """Every HTML file of the zip in Chromium, headless: a screenshot of
+    each, kept in shots, must show text (pixels other than the background),
+    and all of it within a column of at most TEXT_WIDTH of the window."""
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not check(chromium is not None, "chromium is there to render the pages"):
+        return
+    os.makedirs(shots, exist_ok=True)
+    pages = sorted(name for name in os.listdir(folder) if name.endswith(".html"))
+    check(bool(pages), f"the zip holds HTML pages ({' '.join(pages)})")
+    for page in pages:
+        shot = os.path.join(os.path.abspath(shots), page.replace(".html", ".png"))
+        if os.path.exists(shot):
+            os.remove(shot)
+        with tempfile.TemporaryDirectory() as profile:
+            status, _ = run_group(
+                [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
+                 "--hide-scrollbars", f"--window-size={WINDOW[0]},{WINDOW[1]}",
+                 f"--screenshot={shot}", "file://" + os.path.abspath(os.path.join(folder, page))],
+                profile, dict(os.environ), 180)
+        image = png_rows(shot) if os.path.exists(shot) else None
+        if not check(status == 0 and image is not None,
+                     f"chromium renders {page} into {shot} (status {status})"):
+            continue
+        width, height, rows, step = image
+        check((width, height) == WINDOW, f"{page}: the screenshot is {width}x{height}")
+        background = rows[0][:3]
+        columns = set()
+        for row in rows:
+            for x in range(0, width * step, step):
+                if row[x:x + 3] != background:
+                    columns.add(x // step)
+        if not check(len(columns) > width // 10, f"{page}: the page shows text"):
+            continue
+        left, right = min(columns), max(columns)
+        check(right - left <= TEXT_WIDTH * width,
+              f"{page}: its text stands in a column of {right - left + 1} of {width} pixels,"
+              f" from {left} to {right}")
+
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("examples", "snippet", "windows"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("examples", "snippet", "windows", "browser",
+                                                 "installed"):
         sys.exit(__doc__)
     source_dir = sys.argv[2]
     programs = {name: os.path.join(os.path.abspath(sys.argv[3]), name) for name in PROGRAMS}
-    if sys.argv[1] == "examples":
+    if sys.argv[1] == "browser":
+        check_browser(source_dir, sys.argv[3])
+    elif sys.argv[1] == "installed":
+        check_installed(source_dir, sys.argv[3])
+    elif sys.argv[1] == "examples":
         check_examples(source_dir, programs)
     elif sys.argv[1] == "snippet":
         check_snippet(source_dir, programs)

@@ -6,7 +6,10 @@ unchanged, that a line that begins with the tag prefix and is no tag line
 comes out unchanged, that a run that stops before it creates new.pgn or
 troubles.txt leaves those of an earlier run as they were, and that the runs
 without an input file (no argument, --help, -h, /?, --version) end as the
-model says and show what it says.
+model says and show what it says. After every third completed run, --check
+in the same folder must change no file, every value it says a run writes
+must be the line the run wrote, and every line of troubles.txt must have
+its finding.
 
 usage: differential_test.py [--plain] WHFIX EVFIX [CASES] [SEED]
 
@@ -485,6 +488,57 @@ def run_program(path, workdir, database, table, blocked, earlier):
     return done.returncode, done.stdout, read("new.pgn"), read("troubles.txt")
 
 
+def check_problems(path, workdir, database, new_pgn, troubles):
+    """After a completed run: --check in the same folder changes no file, every
+    value it says a run writes is the line the run wrote (new.pgn, the marks
+    aside), and every line of troubles.txt has its finding."""
+    names = ("in.pgn", "new.pgn", "troubles.txt", "evfix.txt")
+
+    def state():
+        files = {}
+        for name in names:
+            full = os.path.join(workdir, name)
+            if os.path.isfile(full):
+                with open(full, "rb") as f:
+                    files[name] = f.read()
+        return files
+
+    before = state()
+    done = subprocess.run([path, "--check", "in.pgn"], cwd=workdir, stdout=subprocess.PIPE,
+                          stdin=subprocess.DEVNULL, timeout=60)
+    problems = []
+    if state() != before:
+        problems.append("--check changed a file")
+    if done.returncode not in (0, 2):
+        return problems + ["--check ended with %d" % done.returncode]
+    mark = model.BOM
+    written = new_pgn.split(b"\r\n")
+    findings = [line for line in done.stdout.split(b"\r\n") if line.startswith(b"in.pgn:")]
+    for finding in findings:
+        if b" becomes " not in finding:
+            continue
+        number = int(finding.split(b":", 2)[1])
+        line = written[number - 1] if number <= len(written) else b""
+        if number == 1 and database.startswith(mark):
+            line = line[len(mark):]
+        if line.startswith(mark):
+            line = line[len(mark):]
+        if not finding.endswith(b" becomes " + line):
+            problems.append("--check says %r, the run wrote %r" % (finding[-200:], line[:200]))
+    if troubles is not None:
+        listed = troubles.split(b"\r\n")
+        kinds = ((lambda t: t.startswith(b"unknown: ") and len(t) > 9, b": unknown source "),
+                 (lambda t: t == b"unknown: ", b"no word names a source"),
+                 (lambda t: t.startswith(b"to long: "), b'characters: listed as "to long: "'),
+                 (lambda t: t.startswith(b"not a tag: "), b'lists it as "not a tag: "'))
+        for is_kind, text in kinds:
+            want = sum(1 for t in listed if is_kind(t))
+            got = sum(1 for f in findings if text in f)
+            if want != got:
+                problems.append("troubles.txt lists %d of a kind, --check %d (%r)" % (want, got, text))
+    return problems
+
+
 def without_title(console):
     return console.split(b"\r\n", 1)[1] if b"\r\n" in console else console
 
@@ -602,6 +656,9 @@ def main():
                 problems.append("troubles.txt %r, model %r" % ((troubles or b"")[:300], (want_troubles or b"")[:300]))
             if status == want_status == 0:
                 problems += invalid_values(program, database, new_pgn)
+                if not problems and case % 3 == 0:
+                    problems += check_problems(args.whfix if program == "whfix" else args.evfix,
+                                               workdir, database, new_pgn, troubles)
             if problems:
                 failed += 1
                 if failed <= 5:

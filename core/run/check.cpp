@@ -243,7 +243,8 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
   const bool quick = PlainAscii(bytes) && !input.HasCtrlZRunAtOrBefore(at + bytes.size());
   if (quick) {
     // ASCII without Ctrl-Z runs: only the line ends, and the lines that
-    // begin with a blank or a bracket, are looked at.
+    // begin with a blank or with a bracket and the tag's first letter, are
+    // looked at.
     for (std::size_t from = 0; from < bytes.size();) {
       const auto lf = static_cast<std::size_t>(
           static_cast<const char*>(std::memchr(bytes.data() + from, kLf, bytes.size() - from)) -
@@ -258,7 +259,7 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
       }
       const char first = bytes[from];
       if ((first == '[' && from + 1 < lf && (bytes[from + 1] | 0x20) == (prefix[1] | 0x20)) ||
-          first == ' ' || first == '\t') {
+          (IsBlank(static_cast<unsigned char>(first)) && !IsLineEnd(first))) {
         LookForTheTag(bytes.substr(from, lf - from - (crLf ? 1 : 0)));
       }
       from = lf + 1;

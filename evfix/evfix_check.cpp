@@ -28,10 +28,6 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 void EvfixProgram::CheckBeforeInput(Findings& findings, Run& run) {

@@ -12,10 +12,6 @@ namespace velmora {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 bool HoldsSmallLetter(std::string_view word) {
   for (const char c : word) {
     if (c >= 'a' && c <= 'z') return true;

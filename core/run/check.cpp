@@ -58,6 +58,10 @@ void Findings::PrintCounts() {
   }
 }
 
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
 std::string Shown(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown = "\"";
@@ -88,19 +92,22 @@ struct LineBytes {
   bool markInside = false;  // a byte order mark after the line's start
 };
 
+// Whether the eight bytes at `at` are ASCII without NUL.
+bool EightPlainBytes(const char* at) {
+  std::uint64_t eight;
+  std::memcpy(&eight, at, 8);
+  const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+  return ((eight & 0x8080808080808080u) | zeroByte) == 0;
+}
+
 LineBytes LookAtBytes(std::string_view line) {
   LineBytes found;
   std::size_t i = 0;
   while (i < line.size()) {
     // Eight bytes of ASCII without NUL at a step.
-    if (i + 8 <= line.size()) {
-      std::uint64_t eight;
-      std::memcpy(&eight, line.data() + i, 8);
-      const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
-      if (((eight & 0x8080808080808080u) | zeroByte) == 0) {
-        i += 8;
-        continue;
-      }
+    if (i + 8 <= line.size() && EightPlainBytes(line.data() + i)) {
+      i += 8;
+      continue;
     }
     const auto b = static_cast<unsigned char>(line[i]);
     if (b == 0) {
@@ -165,10 +172,7 @@ constexpr std::size_t kHeldNotUtf8 = 100;
 bool PlainAscii(std::string_view bytes) {
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, bytes.data() + i, 8);
-    const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
-    if (((eight & 0x8080808080808080u) | zeroByte) != 0) return false;
+    if (!EightPlainBytes(bytes.data() + i)) return false;
   }
   for (; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);

@@ -54,6 +54,9 @@ struct CheckedLine {
   std::string_view value;    // of a tag line: what stands between its quotes
 };
 
+// `text` in double quotes, as it is: a word or name a finding names.
+[[nodiscard]] std::string Quoted(std::string_view text);
+
 // A byte string as a check line shows it: in double quotes, with a quote or
 // backslash escaped and every byte below 32 as \xNN, so that blanks and
 // control bytes can be seen.

@@ -32,6 +32,45 @@ inline std::size_t PlainRunStopByRule(std::string_view bytes, std::size_t from, 
   return limit;
 }
 
+// The tally of whole lines (TallyPlainLines), line by line: {stop, LFs, CR
+// LF pairs}. A line from `from` or after an LF stops the tally when it begins
+// with '[' and `letter` in either case, or with a byte from 0 to 32 other than
+// CR and LF, or when it holds a byte 0 or 128 to 255; a line without its LF
+// before `limit` ends the tally at `limit`, uncounted.
+struct LineTallyByRule {
+  std::size_t stop = 0;
+  std::size_t lfs = 0;
+  std::size_t crLfs = 0;
+};
+inline LineTallyByRule TallyLinesByRule(std::string_view bytes, std::size_t from, std::size_t limit,
+                                        char letter) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  LineTallyByRule tally;
+  std::size_t start = from;
+  while (start < limit) {
+    const auto first = static_cast<unsigned char>(bytes[start]);
+    if (first == '[' && start + 1 < limit && lower(bytes[start + 1]) == lower(letter)) break;
+    if (first <= 32 && first != '\r' && first != '\n') break;
+    std::size_t end = start;
+    bool odd = false;
+    while (end < limit && bytes[end] != '\n') {
+      const auto c = static_cast<unsigned char>(bytes[end]);
+      if (c == 0 || c >= 128) odd = true;
+      ++end;
+    }
+    if (odd) break;
+    if (end == limit) {
+      start = limit;
+      break;
+    }
+    ++tally.lfs;
+    if (end > start && bytes[end - 1] == '\r') ++tally.crLfs;
+    start = end + 1;
+  }
+  tally.stop = start;
+  return tally;
+}
+
 // `text` with a CR put before every LF that has none right before it; the
 // byte before the text is `before`.
 inline std::string WithCrBeforeLoneLf(std::string_view text, char before = 0) {

@@ -28,6 +28,15 @@ constexpr bool Within(unsigned char c, unsigned char low, unsigned char high) {
   return c >= low && c <= high;
 }
 
+// Whether the eight bytes at `at` are ASCII without NUL: the test that lets
+// the check pass over plain text eight bytes at a step.
+inline bool EightPlainBytes(const char* at) {
+  std::uint64_t eight;
+  std::memcpy(&eight, at, 8);
+  const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
+  return ((eight & 0x8080808080808080u) | zeroByte) == 0;
+}
+
 // Whether the `prefix.size()` bytes at `bytes` are those of `prefix`. A tag
 // prefix of 4 to 8 bytes is two overlapping 4-byte compares, with no call:
 // the test runs for every line that a run stops at.

@@ -1,8 +1,9 @@
-// line_scan.cpp: the search for the end of a run of plain lines and the copy
-// that puts a CR before each lone LF. On x86-64 they look at 16 bytes per step
-// (SSE2), or 32 where the processor has AVX2, which keeps the copy of
-// unchanged lines close to the speed of copying the file; elsewhere their
-// portable twins go from line end to line end and byte by byte.
+// line_scan.cpp: the search for the end of a run of plain lines, the copy
+// that puts a CR before each lone LF, and the check's tally of plain lines.
+// On x86-64 they look at 16 bytes per step (SSE2), or 32 where the processor
+// has AVX2, which keeps the copy of unchanged lines close to the speed of
+// copying the file and the check close to the speed of reading it; elsewhere
+// their portable twins go from line end to line end and byte by byte.
 #include "core/io/line_scan.h"
 
 #include "core/base/bytes.h"
@@ -69,6 +70,52 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
     if (k < limit && IsPlainRunStop(bytes, k, from, limit, first, second, loneLfStops)) return k;
   }
   return limit;
+}
+
+// Whether the line that begins at k needs a look for its first bytes
+// (TallyPlainLines).
+inline bool StartNeedsLook(const char* bytes, std::size_t k, std::size_t limit, char letter) {
+  const auto c = static_cast<unsigned char>(bytes[k]);
+  if (c == '[') return k + 1 < limit && (bytes[k + 1] | 0x20) == (letter | 0x20);
+  return c < 33 && c != kCr && c != kLf;
+}
+
+// Whether a line holding `c` needs a look: a NUL or a byte of 128 or more.
+inline bool OddByte(char c) {
+  return c == 0 || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether [from, to) holds an odd byte, eight bytes at a step.
+bool HasOddByte(const char* bytes, std::size_t from, std::size_t to) {
+  std::size_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    if (!EightPlainBytes(bytes + i)) break;
+  }
+  for (; i < to; ++i) {
+    if (OddByte(bytes[i])) return true;
+  }
+  return false;
+}
+
+// The portable tally: from one LF to the next.
+LineTally TallyByLines(const char* bytes, std::size_t from, std::size_t limit, char letter) {
+  LineTally tally;
+  std::size_t k = from;
+  while (k < limit && !StartNeedsLook(bytes, k, limit, letter)) {
+    const void* lf = std::memchr(bytes + k, kLf, limit - k);
+    const std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes) : limit;
+    if (HasOddByte(bytes, k, end)) break;
+    if (lf == nullptr) {
+      k = limit;
+      break;
+    }
+    ++tally.lfs;
+    if (end > k && bytes[end - 1] == kCr) ++tally.crLfs;
+    k = end + 1;
+  }
+  tally.stop = k;
+  return tally;
 }
 
 // The vector searches look at a block of positions k at a time, each with
@@ -184,6 +231,71 @@ __attribute__((always_inline)) inline std::size_t CopyAddingCrInBlocks(const cha
   return put;
 }
 
+// The tally's test of position k alone, past `from`: gives true with the
+// stop set when the line at k, or the line that holds k, needs a look;
+// otherwise counts an LF at k and a CR LF pair that begins at k.
+inline bool TallyByte(const char* bytes, std::size_t from, std::size_t k, std::size_t limit,
+                      char letter, LineTally& tally) {
+  if (bytes[k - 1] == kLf && StartNeedsLook(bytes, k, limit, letter)) {
+    tally.stop = k;
+    return true;
+  }
+  if (OddByte(bytes[k])) {
+    std::size_t start = k;
+    while (start > from && bytes[start - 1] != kLf) --start;
+    tally.stop = start;
+    return true;
+  }
+  if (bytes[k] == kLf) ++tally.lfs;
+  if (bytes[k] == kCr && k + 1 < limit && bytes[k + 1] == kLf) ++tally.crLfs;
+  return false;
+}
+
+// The tally in blocks of Ops::kWidth positions (Ops::TallyMasks gives, as
+// bits, the block's LFs, the CRs before an LF, and the positions where the
+// tally stops: a line start that needs a look, or an odd byte); the first
+// position and the last ones go byte by byte.
+template <typename Ops>
+__attribute__((always_inline)) inline LineTally TallyInBlocks(const char* bytes, std::size_t from,
+                                                              std::size_t limit, char letter) {
+  constexpr std::size_t kWidth = Ops::kWidth;
+  LineTally tally;
+  tally.stop = limit;
+  if (from >= limit) return tally;
+  if (StartNeedsLook(bytes, from, limit, letter) || OddByte(bytes[from])) {
+    tally.stop = from;
+    return tally;
+  }
+  if (bytes[from] == kLf) ++tally.lfs;
+  if (bytes[from] == kCr && from + 1 < limit && bytes[from + 1] == kLf) ++tally.crLfs;
+  std::size_t k = from + 1;
+  // Each step reads bytes k - 1 to k + kWidth, all of them before `limit`.
+  for (; k + kWidth + 1 <= limit; k += kWidth) {
+    const typename Ops::Masks masks = Ops::TallyMasks(bytes + k, letter);
+    if (masks.stops == 0) {
+      tally.lfs += static_cast<std::size_t>(__builtin_popcount(masks.lfs));
+      tally.crLfs += static_cast<std::size_t>(__builtin_popcount(masks.crLfs));
+      continue;
+    }
+    const unsigned bit = static_cast<unsigned>(__builtin_ctz(masks.stops));
+    const unsigned before = (1u << bit) - 1;
+    tally.lfs += static_cast<std::size_t>(__builtin_popcount(masks.lfs & before));
+    tally.crLfs += static_cast<std::size_t>(__builtin_popcount(masks.crLfs & before));
+    // A line start's stop is itself; an odd byte's is its line's start,
+    // after which the tally counted no LF.
+    std::size_t start = k + bit;
+    if (bytes[start - 1] != kLf || !StartNeedsLook(bytes, start, limit, letter)) {
+      while (start > from && bytes[start - 1] != kLf) --start;
+    }
+    tally.stop = start;
+    return tally;
+  }
+  for (; k < limit; ++k) {
+    if (TallyByte(bytes, from, k, limit, letter, tally)) return tally;
+  }
+  return tally;
+}
+
 #if defined(__SSE2__)
 
 // SSE2, 16 bytes at a time.
@@ -208,6 +320,36 @@ struct Sse2 {
                                    _mm_xor_si128(beforeIsLf, _mm_set1_epi8(-1))));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, firstStop)));
   }
+  struct Masks {
+    unsigned lfs;
+    unsigned crLfs;
+    unsigned stops;
+  };
+  // The tally's masks of the 16 positions from `at` on; reads the byte
+  // before and the byte after them too.
+  static Masks TallyMasks(const char* at, char letter) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    const __m128i isLf = _mm_cmpeq_epi8(here, _mm_set1_epi8(kLf));
+    const __m128i isCr = _mm_cmpeq_epi8(here, _mm_set1_epi8(kCr));
+    const __m128i crLf = _mm_and_si128(isCr, _mm_cmpeq_epi8(next, _mm_set1_epi8(kLf)));
+    // Below 33 (unsigned): the byte is the smaller of itself and 32.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(here, _mm_set1_epi8(32)), here);
+    const __m128i blank = _mm_andnot_si128(_mm_or_si128(isLf, isCr), low);
+    const __m128i bracket =
+        _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('[')),
+                      _mm_cmpeq_epi8(_mm_or_si128(next, _mm_set1_epi8(0x20)),
+                                     _mm_set1_epi8(static_cast<char>(letter | 0x20))));
+    const __m128i look =
+        _mm_and_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)), _mm_or_si128(blank, bracket));
+    const __m128i nul = _mm_cmpeq_epi8(here, _mm_setzero_si128());
+    // The high bit of `here` marks a byte of 128 or more.
+    const __m128i stops = _mm_or_si128(_mm_or_si128(look, nul), here);
+    return {static_cast<unsigned>(_mm_movemask_epi8(isLf)),
+            static_cast<unsigned>(_mm_movemask_epi8(crLf)),
+            static_cast<unsigned>(_mm_movemask_epi8(stops))};
+  }
   // Copies 16 bytes; gives the positions of their LFs as bits.
   static std::uint64_t CopyBlock(const char* source, char* target) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
@@ -224,6 +366,10 @@ std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t lim
 
 std::size_t CopyAddingCrSse2(const char* in, std::size_t size, char* out, char before) {
   return CopyAddingCrInBlocks<Sse2>(in, size, out, before);
+}
+
+LineTally TallySse2(const char* bytes, std::size_t from, std::size_t limit, char letter) {
+  return TallyInBlocks<Sse2>(bytes, from, limit, letter);
 }
 
 #endif
@@ -251,6 +397,32 @@ struct Avx2 {
                                          _mm256_xor_si256(beforeIsLf, _mm256_set1_epi8(-1))));
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, firstStop)));
   }
+  struct Masks {
+    unsigned lfs;
+    unsigned crLfs;
+    unsigned stops;
+  };
+  __attribute__((target("avx2"))) static Masks TallyMasks(const char* at, char letter) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    const __m256i isLf = _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kLf));
+    const __m256i isCr = _mm256_cmpeq_epi8(here, _mm256_set1_epi8(kCr));
+    const __m256i crLf = _mm256_and_si256(isCr, _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLf)));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(here, _mm256_set1_epi8(32)), here);
+    const __m256i blank = _mm256_andnot_si256(_mm256_or_si256(isLf, isCr), low);
+    const __m256i bracket =
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('[')),
+                         _mm256_cmpeq_epi8(_mm256_or_si256(next, _mm256_set1_epi8(0x20)),
+                                           _mm256_set1_epi8(static_cast<char>(letter | 0x20))));
+    const __m256i look = _mm256_and_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)),
+                                          _mm256_or_si256(blank, bracket));
+    const __m256i nul = _mm256_cmpeq_epi8(here, _mm256_setzero_si256());
+    const __m256i stops = _mm256_or_si256(_mm256_or_si256(look, nul), here);
+    return {static_cast<unsigned>(_mm256_movemask_epi8(isLf)),
+            static_cast<unsigned>(_mm256_movemask_epi8(crLf)),
+            static_cast<unsigned>(_mm256_movemask_epi8(stops))};
+  }
   __attribute__((target("avx2"))) static std::uint64_t CopyBlock(const char* source, char* target) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), bytes);
@@ -269,6 +441,11 @@ __attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, s
 __attribute__((target("avx2"))) std::size_t CopyAddingCrAvx2(const char* in, std::size_t size,
                                                              char* out, char before) {
   return CopyAddingCrInBlocks<Avx2>(in, size, out, before);
+}
+
+__attribute__((target("avx2"))) LineTally TallyAvx2(const char* bytes, std::size_t from,
+                                                    std::size_t limit, char letter) {
+  return TallyInBlocks<Avx2>(bytes, from, limit, letter);
 }
 
 #endif
@@ -304,6 +481,20 @@ PlainRunStopFunction BestSearch() {
 
 const PlainRunStopFunction bestSearch = BestSearch();
 
+LineTallyFunction BestTally() {
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return TallyAvx2;
+#endif
+#if defined(__SSE2__)
+  return TallySse2;
+#else
+  return TallyByLines;
+#endif
+}
+
+const LineTallyFunction bestTally = BestTally();
+
 }  // namespace
 
 std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t limit, char first,
@@ -313,6 +504,10 @@ std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t li
 
 std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before) {
   return bestCrCopy(in, size, out, before);
+}
+
+LineTally TallyPlainLines(const char* bytes, std::size_t from, std::size_t limit, char letter) {
+  return bestTally(bytes, from, limit, letter);
 }
 
 std::vector<CrCopy> CrCopies() {
@@ -335,6 +530,17 @@ std::vector<PlainRunStopSearch> PlainRunStopSearches() {
   if (__builtin_cpu_supports("avx2")) searches.push_back({"AVX2", NextRunStopAvx2});
 #endif
   return searches;
+}
+
+std::vector<LineTallyKind> LineTallies() {
+  std::vector<LineTallyKind> tallies = {{"portable", TallyByLines}};
+#if defined(__SSE2__)
+  tallies.push_back({"SSE2", TallySse2});
+#endif
+#if defined(VELMORA_HAVE_AVX2_SEARCH)
+  if (__builtin_cpu_supports("avx2")) tallies.push_back({"AVX2", TallyAvx2});
+#endif
+  return tallies;
 }
 
 }  // namespace velmora

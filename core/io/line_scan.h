@@ -1,6 +1,7 @@
 // line_scan.h: the fast loops behind CopyPlainRun, which copies runs of lines
 // that need no rewriting: the search for where such a run must stop, and the
-// copy that gives lines ending in a lone LF their CR LF. Each loop has a
+// copy that gives lines ending in a lone LF their CR LF; and the check's
+// tally of such lines, which counts their ends. Each loop has a
 // portable twin, which builds without vector instructions use and which the
 // tests run beside the vector ones.
 #pragma once
@@ -38,6 +39,34 @@ struct PlainRunStopSearch {
   PlainRunStopFunction search;
 };
 [[nodiscard]] std::vector<PlainRunStopSearch> PlainRunStopSearches();
+
+// What whole lines (each ending in an LF, as a plain run holds them) hold up
+// to the first line that needs a closer look: the check counts the line ends
+// of the others and passes over them.
+struct LineTally {
+  std::size_t stop = 0;   // the start of that line, or `limit`
+  std::size_t lfs = 0;    // the LFs in [from, stop)
+  std::size_t crLfs = 0;  // those of them with a CR right before
+};
+
+// The first line start k in [from, limit) of `bytes` (`from`, or right after
+// an LF) whose line needs a look: it begins with '[' and `letter` in either
+// case (it may look like a tag of that letter), or with a byte below 33 other
+// than CR and LF (a blank before a bracket, a NUL), or it holds a NUL or a
+// byte of 128 or more anywhere; with the line ends before it. A line that
+// does not end before `limit` is not counted.
+using LineTallyFunction = LineTally (*)(const char* bytes, std::size_t from, std::size_t limit,
+                                        char letter);
+[[nodiscard]] LineTally TallyPlainLines(const char* bytes, std::size_t from, std::size_t limit,
+                                        char letter);
+
+// Every tally that this build and processor offer, the portable one first,
+// so that tests can hold each against the rule.
+struct LineTallyKind {
+  const char* name;
+  LineTallyFunction tally;
+};
+[[nodiscard]] std::vector<LineTallyKind> LineTallies();
 
 // Copies the `size` bytes of `in` to `out`, putting a CR before every LF
 // whose byte before (`before` for the first) is no CR; gives the number of

@@ -70,6 +70,62 @@ TEST(NextPlainRunStop, EdgesOfTheRange) {
   }
 }
 
+TEST(TallyPlainLines, EveryTallyFollowsTheRule) {
+  const char alphabet[] = {'\r', '\n',   '\r',   '\n', '[', 'E', 'e', 'W', ' ', '\t',
+                           '\0', '\x80', '\xD0', 'x',  'x', 'x', 'x', 'x', 'x', 'x'};
+  std::mt19937 random(3);
+  const std::vector<LineTallyKind> tallies = LineTallies();
+  ASSERT_GE(tallies.size(), 1u);
+  EXPECT_STREQ("portable", tallies[0].name);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes(random() % 300, 'x');
+    // Rare odd bytes and line starts that need a look, so that the vector
+    // steps run long between them.
+    for (char& c : bytes) c = random() % 8 ? alphabet[random() % sizeof alphabet] : 'x';
+    if (round % 2 == 0) {
+      for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == '\r') bytes[i + 1] = '\n';
+      }
+    }
+    if (round % 3 == 0 && !bytes.empty()) bytes.back() = '\n';
+    for (std::size_t from = 0; from <= bytes.size(); from += 1 + random() % 9) {
+      const std::size_t limit = bytes.size() - random() % (bytes.size() - from + 1) / 4;
+      for (const char letter : {'E', 'w'}) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " from " << from << " limit "
+                                        << limit << " letter " << letter);
+        const LineTallyByRule want = TallyLinesByRule(bytes, from, limit, letter);
+        for (const LineTallyKind& kind : tallies) {
+          const LineTally got = kind.tally(bytes.data(), from, limit, letter);
+          EXPECT_EQ(want.stop, got.stop) << kind.name;
+          EXPECT_EQ(want.lfs, got.lfs) << kind.name;
+          EXPECT_EQ(want.crLfs, got.crLfs) << kind.name;
+        }
+      }
+    }
+  }
+}
+
+TEST(TallyPlainLines, LongPlainRunsAndWhereTheyStop) {
+  // Twenty CR LF lines, then a line that needs a look, at every offset, so
+  // that the stop falls into every lane of a vector step.
+  std::string plain;
+  for (int i = 0; i < 20; ++i) plain += "1.e4 e5 2.Nf3\r\n";
+  const std::string looks[] = {"[ECO \"C20\"]\r\n", "[event \"x\"]\r\n", " [Event\r\n",
+                               "Nagy \xC3\xA9\r\n", std::string("a\0b\r\n", 5)};
+  for (const LineTallyKind& kind : LineTallies()) {
+    for (const std::string& look : looks) {
+      for (std::size_t pad = 0; pad < 40; ++pad) {
+        const std::string bytes = std::string(pad, 'x') + "\n" + plain + look + plain;
+        SCOPED_TRACE(testing::Message() << kind.name << " pad " << pad << " " << look);
+        const LineTally got = kind.tally(bytes.data(), 0, bytes.size(), 'E');
+        EXPECT_EQ(pad + 1 + plain.size(), got.stop);
+        EXPECT_EQ(21u, got.lfs);
+        EXPECT_EQ(20u, got.crLfs);
+      }
+    }
+  }
+}
+
 TEST(CopyAddingCr, EveryCopyFollowsTheRule) {
   const char alphabet[] = {'\r', '\n', '\n', 'x', 'y', '\n', 'z', 'w'};
   std::mt19937 random(2);

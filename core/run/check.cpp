@@ -10,6 +10,7 @@
 #include "core/base/bytes.h"
 #include "core/base/utf8_sequence.h"
 #include "core/io/line_reader.h"
+#include "core/io/line_scan.h"
 #include "core/run/driver.h"
 #include "core/text/tag_line.h"
 
@@ -92,14 +93,6 @@ struct LineBytes {
   bool markInside = false;  // a byte order mark after the line's start
 };
 
-// Whether the eight bytes at `at` are ASCII without NUL.
-bool EightPlainBytes(const char* at) {
-  std::uint64_t eight;
-  std::memcpy(&eight, at, 8);
-  const std::uint64_t zeroByte = (eight - 0x0101010101010101u) & ~eight & 0x8080808080808080u;
-  return ((eight & 0x8080808080808080u) | zeroByte) == 0;
-}
-
 LineBytes LookAtBytes(std::string_view line) {
   LineBytes found;
   std::size_t i = 0;
@@ -168,19 +161,6 @@ std::string_view EndName(LineEnd end) {
 // it is UTF-8 otherwise: only the first this many.
 constexpr std::size_t kHeldNotUtf8 = 100;
 
-// Whether `bytes` are ASCII without NUL, eight at a step.
-bool PlainAscii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    if (!EightPlainBytes(bytes.data() + i)) return false;
-  }
-  for (; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0 || b >= 0x80) return false;
-  }
-  return true;
-}
-
 // The pass over the database: every line as a run reads it, what the file
 // holds that a run passes over, and the lines of the tag for the program.
 class DatabaseCheck {
@@ -203,9 +183,14 @@ class DatabaseCheck {
   // tag's.
   void OneLine();
   // Whole lines that need no rewriting, from the reader's buffer; `at` is
-  // where they begin. ASCII lines without Ctrl-Z runs are looked at only
-  // for their ends and for looking like the tag.
+  // where they begin. Without Ctrl-Z runs, lines of ASCII that cannot look
+  // like the tag are only counted, by their ends.
   void PlainLines(std::string_view bytes, std::uint64_t at);
+  // The lines of `bytes` in [from, to), each looked at alone.
+  void EachLine(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t at);
+  // Counts `lfs` line ends, `crLfs` of them CR LF, when that needs no line
+  // named; else false, and nothing counted.
+  bool AddEnds(std::size_t lfs, std::size_t crLfs);
   // What a line holds that a run passes over: `line` without its end.
   void LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
   void CountEnd(LineEnd end);
@@ -244,43 +229,55 @@ void DatabaseCheck::ReadAll() {
 }
 
 void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
-  const bool quick = PlainAscii(bytes) && !input.HasCtrlZRunAtOrBefore(at + bytes.size());
-  if (quick) {
-    // ASCII without Ctrl-Z runs: only the line ends, and the lines that
-    // begin with a blank or with a bracket and the tag's first letter, are
-    // looked at.
-    for (std::size_t from = 0; from < bytes.size();) {
-      const auto lf = static_cast<std::size_t>(
-          static_cast<const char*>(std::memchr(bytes.data() + from, kLf, bytes.size() - from)) -
-          bytes.data());
-      ++number;
-      const bool crLf = lf > from && bytes[lf - 1] == kCr;
-      const LineEnd end = crLf ? LineEnd::kCrLf : LineEnd::kLf;
-      if (end == firstEnd) {
-        ++ends[crLf ? 0 : 2];
-      } else {
-        CountEnd(end);
-      }
-      const char first = bytes[from];
-      if ((first == '[' && from + 1 < lf && (bytes[from + 1] | 0x20) == (prefix[1] | 0x20)) ||
-          (IsBlank(static_cast<unsigned char>(first)) && !IsLineEnd(first))) {
-        LookForTheTag(bytes.substr(from, lf - from - (crLf ? 1 : 0)));
-      }
-      from = lf + 1;
-    }
+  if (input.HasCtrlZRunAtOrBefore(at + bytes.size())) {
+    EachLine(bytes, 0, bytes.size(), at);
     return;
   }
+  // Lines of ASCII are counted by their ends, a vector step at a time, up
+  // to a line that may look like the tag or holds other bytes; that line is
+  // looked at alone.
   for (std::size_t from = 0; from < bytes.size();) {
+    const LineTally tally = TallyPlainLines(bytes.data(), from, bytes.size(), prefix[1]);
+    if (AddEnds(tally.lfs, tally.crLfs)) {
+      number += static_cast<std::int64_t>(tally.lfs);
+    } else {
+      EachLine(bytes, from, tally.stop, at);
+    }
+    if (tally.stop == bytes.size()) return;
+    const auto* lf = static_cast<const char*>(
+        std::memchr(bytes.data() + tally.stop, kLf, bytes.size() - tally.stop));
+    from = static_cast<std::size_t>(lf - bytes.data()) + 1;
+    EachLine(bytes, tally.stop, from, at);
+  }
+}
+
+void DatabaseCheck::EachLine(std::string_view bytes, std::size_t from, std::size_t to,
+                             std::uint64_t at) {
+  while (from < to) {
     // A run holds whole lines, each ending in an LF.
     const auto lf = static_cast<std::size_t>(
-        static_cast<const char*>(std::memchr(bytes.data() + from, kLf, bytes.size() - from)) -
-        bytes.data());
+        static_cast<const char*>(std::memchr(bytes.data() + from, kLf, to - from)) - bytes.data());
     const bool crLf = lf > from && bytes[lf - 1] == kCr;
     const std::size_t end = crLf ? lf - 1 : lf;
     ++number;
     LookAtLine(bytes.substr(from, end - from), crLf ? LineEnd::kCrLf : LineEnd::kLf, at + end);
     from = lf + 1;
   }
+}
+
+bool DatabaseCheck::AddEnds(std::size_t lfs, std::size_t crLfs) {
+  const std::size_t loneLfs = lfs - crLfs;
+  if (!endsReported) {
+    // Counted in bulk only while they show no line end other than the
+    // first; else line by line, to name the line where they mix.
+    const LineEnd only = loneLfs == 0 ? LineEnd::kCrLf : LineEnd::kLf;
+    if (crLfs > 0 && loneLfs > 0) return false;
+    if (lfs > 0 && firstEnd != LineEnd::kNone && only != firstEnd) return false;
+    if (lfs > 0) firstEnd = only;
+  }
+  ends[0] += static_cast<std::int64_t>(crLfs);
+  ends[2] += static_cast<std::int64_t>(loneLfs);
+  return true;
 }
 
 void DatabaseCheck::OneLine() {

@@ -53,6 +53,8 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   parts.suffix.clear();
   parts.award.clear();
   parts.remarks.clear();
+  parts.sourceWords = 0;
+  parts.awardWords = 0;
   // The remarks of a large value are at most the value's length.
   const std::size_t valueLength = cursor.text.size() - cursor.start;
   if (valueLength >= kLargeValue) parts.remarks.reserve(valueLength);
@@ -63,6 +65,7 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
     const std::size_t split = markers.hash + markers.dash;
     if (!markers.award && !markers.remark && split == 0) {
       parts.source = w;
+      ++parts.sourceWords;
     } else if (markers.remark) {
       if (!parts.remarks.empty()) parts.remarks += ' ';
       parts.remarks += w;
@@ -72,8 +75,12 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
         // markers present it lies after both, possibly beyond the word.
         parts.source = w.substr(0, split - 1);
         parts.suffix = split - 1 < w.size() ? w.substr(split - 1) : std::string_view();
+        ++parts.sourceWords;
       }
-      if (markers.award) parts.award = w;
+      if (markers.award) {
+        parts.award = w;
+        ++parts.awardWords;
+      }
     }
   }
 }

@@ -20,6 +20,10 @@ struct EventParts {
   std::string suffix;   // the tail of the last split word, from its marker on
   std::string award;    // the last award word, whole
   std::string remarks;  // every remark word, joined by one space
+  // The words that named the source and the award words: each replaced the
+  // one before, so more than one of either means words a run drops.
+  std::size_t sourceWords = 0;
+  std::size_t awardWords = 0;
 };
 
 // A rebuilt Event line of more characters than this is reported (a

@@ -166,27 +166,25 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   }
   if (!line.isTag) return;
 
-  // The words as a run walks them; kept from line to line, so that their
-  // room is made once.
-  static WordCursor cursor;
-  cursor.text.assign(line.value);
-  cursor.start = 0;
+  // The run's rewrite of the line counted the words that name a source and
+  // the awards; only a value where it dropped some is walked again, to name
+  // them. The walk's room is kept from line to line, made once.
   const std::string_view value = TrimBlanks(line.value);
-  // Kept from line to line, so that their room is made once.
-  static std::vector<std::string_view> sourceWords;
-  static std::vector<std::string_view> awardWords;
-  sourceWords.clear();
-  awardWords.clear();
-  std::string_view word;
-  std::string_view firstWord;
-  while (NextWord(cursor, word)) {
-    if (firstWord.empty()) firstWord = word;
-    const std::string_view trimmed = TrimBlanks(word);
-    const EventWordRole role = RoleOfEventWord(trimmed);
-    if (role.namesSource) sourceWords.push_back(trimmed);
-    if (role.award) awardWords.push_back(trimmed);
-  }
-  if (sourceWords.size() > 1 || awardWords.size() > 1) {
+  if (work.parts.sourceWords > 1 || work.parts.awardWords > 1) {
+    static WordCursor cursor;
+    static std::vector<std::string_view> sourceWords;
+    static std::vector<std::string_view> awardWords;
+    cursor.text.assign(line.value);
+    cursor.start = 0;
+    sourceWords.clear();
+    awardWords.clear();
+    std::string_view word;
+    while (NextWord(cursor, word)) {
+      const std::string_view trimmed = TrimBlanks(word);
+      const EventWordRole role = RoleOfEventWord(trimmed);
+      if (role.namesSource) sourceWords.push_back(trimmed);
+      if (role.award) awardWords.push_back(trimmed);
+    }
     std::string dropped;
     for (const auto* words : {&sourceWords, &awardWords}) {
       for (std::size_t i = 0; i + 1 < words->size(); ++i) {
@@ -202,10 +200,13 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
   }
 
   // A full name of the table at the value's start: converted before?
-  for (const char stop : {'#', '-'}) {
+  const std::string_view firstWord = value.substr(0, value.find(' '));
+  const std::string_view keys[] = {firstWord.substr(0, firstWord.find('#')),
+                                   firstWord.substr(0, firstWord.find('-'))};
+  for (std::size_t k = 0; k < 2; ++k) {
     if (!tableRead || firstWord.empty()) break;
-    const std::string_view key = firstWord.substr(0, firstWord.find(stop));
-    const auto found = fullNamesByFirstWord.find(key);
+    if (k == 1 && keys[1] == keys[0]) break;  // the same look-up again
+    const auto found = fullNamesByFirstWord.find(keys[k]);
     if (found == fullNamesByFirstWord.end()) continue;
     const auto holds = [&](const std::string& name) {
       return value.starts_with(name) &&

@@ -2,6 +2,7 @@
 // are taken out as each read arrives, so the line searches never meet one.
 #include "core/io/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/bytes.h"
@@ -241,8 +242,10 @@ __attribute__((noinline)) std::size_t LineReader::FindJoin(const std::string& li
 }
 
 std::size_t LineReader::KeptForJoin(std::size_t from) const {
-  static constexpr std::string_view kLeads[] = {"\xEF\xBB\xBF[", "\xEF\xBB\xBF", "\xEF\xBB", "\xEF",
-                                                "["};
+  // The lead itself, or its beginning at the buffer's end.
+  static constexpr std::string_view kLeads[] = {kMarkedTagLead, kMarkedTagLead.substr(0, 3),
+                                                kMarkedTagLead.substr(0, 2),
+                                                kMarkedTagLead.substr(0, 1), "["};
   const std::string_view have(buffer.get() + from, fill - from);
   for (const std::string_view lead : kLeads) {
     if (have.ends_with(lead)) return lead.size();
@@ -326,9 +329,8 @@ std::size_t LineReader::NextMarkedLine(std::size_t from) const {
     // A mark and a `[` inside a line may follow a result (files joined);
     // ReadLine tells. Also where the buffer ends before that can be told.
     if (splitsJoins) {
-      const std::string_view lead = "\xEF\xBB\xBF[";
-      const std::string_view have(bytes + k, fill - k < lead.size() ? fill - k : lead.size());
-      if (lead.starts_with(have)) return k;
+      const std::size_t size = std::min(fill - k, kMarkedTagLead.size());
+      if (kMarkedTagLead.starts_with(std::string_view(bytes + k, size))) return k;
     }
     at = k + 1;
   }

@@ -51,6 +51,9 @@ struct CtrlZRun {
 
 // The UTF-8 byte order mark that Windows editors put at a file's start.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A mark and a tag's bracket: how a file saved by a Windows editor begins
+// where it was joined to a result without a line end.
+inline constexpr std::string_view kMarkedTagLead = "\xEF\xBB\xBF[";
 
 class LineReader {
  public:

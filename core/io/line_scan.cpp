@@ -251,10 +251,40 @@ inline bool TallyByte(const char* bytes, std::size_t from, std::size_t k, std::s
   return false;
 }
 
+// One block of the tally at k, its positions below bit `firstBit` already
+// counted: counts the rest, or gives true with the stop set.
+template <typename Ops>
+__attribute__((always_inline)) inline bool TallyBlock(const char* bytes, std::size_t from,
+                                                      std::size_t k, unsigned firstBit,
+                                                      std::size_t limit, char letter,
+                                                      LineTally& tally) {
+  const typename Ops::Masks masks = Ops::TallyMasks(bytes + k, letter);
+  const std::uint64_t fresh = ~((std::uint64_t{1} << firstBit) - 1);
+  const std::uint64_t stops = masks.stops & fresh;
+  if (stops == 0) {
+    tally.lfs += static_cast<std::size_t>(__builtin_popcountll(masks.lfs & fresh));
+    tally.crLfs += static_cast<std::size_t>(__builtin_popcountll(masks.crLfs & fresh));
+    return false;
+  }
+  const auto bit = static_cast<unsigned>(__builtin_ctzll(stops));
+  const std::uint64_t between = ((std::uint64_t{1} << bit) - 1) & fresh;
+  tally.lfs += static_cast<std::size_t>(__builtin_popcountll(masks.lfs & between));
+  tally.crLfs += static_cast<std::size_t>(__builtin_popcountll(masks.crLfs & between));
+  // A line start's stop is itself; an odd byte's is its line's start, after
+  // which the tally counted no LF.
+  std::size_t start = k + bit;
+  if (bytes[start - 1] != kLf || !StartNeedsLook(bytes, start, limit, letter)) {
+    while (start > from && bytes[start - 1] != kLf) --start;
+  }
+  tally.stop = start;
+  return true;
+}
+
 // The tally in blocks of Ops::kWidth positions (Ops::TallyMasks gives, as
 // bits, the block's LFs, the CRs before an LF, and the positions where the
-// tally stops: a line start that needs a look, or an odd byte); the first
-// position and the last ones go byte by byte.
+// tally stops: a line start that needs a look, or an odd byte). The first
+// position goes alone; the last block ends where the bytes do, overlapping
+// the one before, so that only the very last position goes alone.
 template <typename Ops>
 __attribute__((always_inline)) inline LineTally TallyInBlocks(const char* bytes, std::size_t from,
                                                               std::size_t limit, char letter) {
@@ -269,26 +299,16 @@ __attribute__((always_inline)) inline LineTally TallyInBlocks(const char* bytes,
   if (bytes[from] == kLf) ++tally.lfs;
   if (bytes[from] == kCr && from + 1 < limit && bytes[from + 1] == kLf) ++tally.crLfs;
   std::size_t k = from + 1;
-  // Each step reads bytes k - 1 to k + kWidth, all of them before `limit`.
+  // Each block reads bytes k - 1 to k + kWidth, all of them before `limit`.
   for (; k + kWidth + 1 <= limit; k += kWidth) {
-    const typename Ops::Masks masks = Ops::TallyMasks(bytes + k, letter);
-    if (masks.stops == 0) {
-      tally.lfs += static_cast<std::size_t>(__builtin_popcount(masks.lfs));
-      tally.crLfs += static_cast<std::size_t>(__builtin_popcount(masks.crLfs));
-      continue;
+    if (TallyBlock<Ops>(bytes, from, k, 0, limit, letter, tally)) return tally;
+  }
+  if (limit >= from + kWidth + 2 && k + 1 < limit) {
+    const std::size_t last = limit - kWidth - 1;
+    if (TallyBlock<Ops>(bytes, from, last, static_cast<unsigned>(k - last), limit, letter, tally)) {
+      return tally;
     }
-    const unsigned bit = static_cast<unsigned>(__builtin_ctz(masks.stops));
-    const unsigned before = (1u << bit) - 1;
-    tally.lfs += static_cast<std::size_t>(__builtin_popcount(masks.lfs & before));
-    tally.crLfs += static_cast<std::size_t>(__builtin_popcount(masks.crLfs & before));
-    // A line start's stop is itself; an odd byte's is its line's start,
-    // after which the tally counted no LF.
-    std::size_t start = k + bit;
-    if (bytes[start - 1] != kLf || !StartNeedsLook(bytes, start, limit, letter)) {
-      while (start > from && bytes[start - 1] != kLf) --start;
-    }
-    tally.stop = start;
-    return tally;
+    k = limit - 1;
   }
   for (; k < limit; ++k) {
     if (TallyByte(bytes, from, k, limit, letter, tally)) return tally;

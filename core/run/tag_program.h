@@ -52,7 +52,9 @@ class TagProgram {
   // Reads what BeforeInput reads and reports what a run would stop at or do
   // silently, instead of stopping (evfix: evfix.txt).
   virtual void CheckBeforeInput(Findings&, Run&) {}
-  // Reports what a run does to one line that begins with the tag prefix.
+  // Reports what a run does to one line that begins with the tag prefix;
+  // called right after Rewrite or NotATagLine of that line, whose working
+  // state it may read.
   virtual void CheckTagLine(const CheckedLine&, Findings&, Run&) {}
   // The program's part of the summary, after the counts.
   virtual void CheckSummary(Findings&, Run&) {}

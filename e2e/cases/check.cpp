@@ -105,7 +105,8 @@ void AddCheck(const Group& add) {
                   "[Event \"AB#1 2.p {a-remark-that-is-long}\"]\r\n"
                   "[Event XY]\r\n"
                   "[Event \"Example Chess Review#12\"]\r\n"
-                  "[Event \"QQ#2\"]\r\n"},
+                  "[Event \"QQ#2\"]\r\n"
+                  "[Event \"AB 1.p 2.c\"]\r\n"},
                  {"evfix.txt", kTable}},
        .status = 2,
        .console =
@@ -133,9 +134,12 @@ void AddCheck(const Group& add) {
                 "evfix.txt (a guess: converted before): [Event \"Example Chess Review#12\"] "
                 "becomes [Event \"Review#12\"]\n"
                 "in.pgn:7: unknown source \"QQ\": not in evfix.txt, so a run keeps it and "
-                "lists it as unknown\n") +
+                "lists it as unknown\n"
+                "in.pgn:8: a run keeps only the last word that names a source (and the last "
+                "award) and drops \"1.p\": [Event \"AB 1.p 2.c\"] becomes [Event \"Alpha "
+                "Bulletin 2.c\"]\n") +
            Found("  5 unknown sources\n"
-                 "  3 values whose words a run drops\n"
+                 "  4 values whose words a run drops\n"
                  "  1 lines over 50 characters\n"
                  "  1 lines that are no tag\n"
                  "  1 values that hold a full name already\n") +

@@ -221,8 +221,8 @@ for mb in "$longShort" "$longLong"; do
   tagline "$dir/white$mb/db.pgn" white "$mb"
   for d in long event white; do printf 'XY Example Chess Review\r\n' > "$dir/$d$mb/evfix.txt"; done
   echo "one ${mb} MB line:       evfix $(peak "$evfix" "$dir/long$mb")   whfix $(peak "$whfix" "$dir/long$mb")"
-  echo "one ${mb} MB Event line: evfix $(peak "$evfix" "$dir/event$mb")"
-  echo "one ${mb} MB White line: whfix $(peak "$whfix" "$dir/white$mb")"
+  echo "one ${mb} MB Event line: evfix $(peak "$evfix" "$dir/event$mb")   --check $(peak "$evfix" "$dir/event$mb" --check)"
+  echo "one ${mb} MB White line: whfix $(peak "$whfix" "$dir/white$mb")   --check $(peak "$whfix" "$dir/white$mb" --check)"
 done
 cd "$dir"
 hyperfine --style none -S bash --warmup "$warmup" --runs "$runs" --export-json "$dir/long.json" \

@@ -150,14 +150,13 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
       Unknown& unknown = found->second;
       if (unknown.count++ == 0) unknown.firstLine = line.number;
       findings.Report(line.file, line.number, "unknown sources",
-                      "unknown source " + Quoted(source) +
-                          ": not in evfix.txt, so a run keeps it and lists it as unknown");
+                      {"unknown source \"", source,
+                       "\": not in evfix.txt, so a run keeps it and lists it as unknown"});
     } else if (text.starts_with(kLongLine)) {
       const std::string_view written = text.substr(kLongLine.size());
       findings.Report(line.file, line.number, "lines over 50 characters",
-                      "a run writes " + std::string(written) + ", " +
-                          std::to_string(CharacterCount(written)) +
-                          " characters: listed as \"to long: \"");
+                      {"a run writes ", written, ", ", std::to_string(CharacterCount(written)),
+                       " characters: listed as \"to long: \""});
     } else if (text.starts_with(kNotATagLine)) {
       findings.Report(line.file, line.number, "lines that are no tag",
                       "begins with [Event but is no tag line: a run copies it unchanged and "
@@ -192,11 +191,11 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
         dropped += Quoted((*words)[i]);
       }
     }
-    findings.Report(line.file, line.number, "values whose words a run drops",
-                    "a run keeps only the last word that names a source (and the last award) "
-                    "and drops " +
-                        dropped + ": " + std::string(line.read) + " becomes " +
-                        std::string(line.written));
+    ReleaseIfLarge(cursor.text);  // the words named are in `dropped` now
+    findings.ReportChange(line, "values whose words a run drops",
+                          {"a run keeps only the last word that names a source (and the last "
+                           "award) and drops ",
+                           dropped});
   }
 
   // A full name of the table at the value's start: converted before?
@@ -217,10 +216,9 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
     const auto name = std::find_if(found->second.begin(), found->second.end(), holds);
     if (name == found->second.end()) continue;
     if (findings.CountOf(kConvertedBefore) < kConvertedListed) {
-      findings.Report(line.file, line.number, kConvertedBefore,
-                      "the value begins with the full name " + Quoted(*name) +
-                          " of evfix.txt (a guess: converted before): " + std::string(line.read) +
-                          " becomes " + std::string(line.written));
+      findings.ReportChange(line, kConvertedBefore,
+                            {"the value begins with the full name \"", *name,
+                             "\" of evfix.txt (a guess: converted before)"});
     } else {
       findings.Count(kConvertedBefore);
     }

@@ -27,49 +27,47 @@ void WhfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
                     "begins with [White but is no tag line: a run copies it unchanged");
     return;
   }
-  // Kept from line to line, so that their room is made once.
+  // The walk's room is kept from line to line, made once. The first two
+  // words are judged alone, before the co-author words, which are judged as
+  // they come: a value of a million words needs no list of them.
   static WordCursor cursor;
-  static std::vector<std::string_view> words;
   cursor.text.assign(line.value);
   cursor.start = 0;
-  words.clear();
-  std::string_view word;
-  while (NextWord(cursor, word)) words.push_back(word);
-  const auto change = [&] {
-    return ": " + std::string(line.read) + " becomes " + std::string(line.written);
-  };
-  if (words.size() > 1 && words[0].back() != ',') {
-    findings.Report(line.file, line.number, "values without a comma after the first word",
-                    "no comma after the first word while more words follow (a guess: a name "
-                    "outside the form \"Surname, I.\")" +
-                        change());
+  std::string_view words[3];
+  std::size_t count = 0;
+  while (count < 3 && NextWord(cursor, words[count])) ++count;
+  if (count > 1 && words[0].back() != ',') {
+    findings.ReportChange(line, "values without a comma after the first word",
+                          {"no comma after the first word while more words follow (a guess: a name "
+                           "outside the form \"Surname, I.\")"});
   }
-  if (words.size() > 2 && HoldsSmallLetter(words[1])) {
-    findings.Report(line.file, line.number, "initials with small letters",
-                    "the initials " + Quoted(words[1]) +
-                        " hold small letters while co-authors follow (a guess: the words are "
-                        "not in the Velmora order)" +
-                        change());
+  if (count > 2 && HoldsSmallLetter(words[1])) {
+    findings.ReportChange(
+        line, "initials with small letters",
+        {"the initials ", Quoted(words[1]),
+         " hold small letters while co-authors follow (a guess: the words are not in "
+         "the Velmora order)"});
   }
-  for (std::size_t i = 2; i < words.size(); ++i) {
-    const std::string_view coauthor = words[i];
+  std::string_view coauthor = words[2];
+  for (bool more = count > 2; more; more = NextWord(cursor, coauthor)) {
     const std::size_t split = InitialsStart(coauthor) - 1;
     const std::string_view initials = coauthor.substr(split);
     // Initials without a capital: the run of capitals before the last
     // character is empty, and the last character is none either.
     if (CapitalAtEnd(coauthor) == 0 && CharacterCount(initials) == 1 &&
         !(initials.size() == 2 && initials[0] == '\\')) {
-      findings.Report(line.file, line.number, "co-author words without capital initials",
-                      "the co-author word " + Quoted(coauthor) +
-                          " ends in no capital initials: a run takes its last character " +
-                          Quoted(initials) + " as the initials" + change());
+      findings.ReportChange(line, "co-author words without capital initials",
+                            {"the co-author word ", Quoted(coauthor),
+                             " ends in no capital initials: a run takes its last character ",
+                             Quoted(initials), " as the initials"});
     }
     if (coauthor.find(',') != std::string_view::npos) {
-      findings.Report(line.file, line.number, "commas inside co-author words",
-                      "a comma inside the co-author word " + Quoted(coauthor) +
-                          ": a run keeps it in the surnames" + change());
+      findings.ReportChange(line, "commas inside co-author words",
+                            {"a comma inside the co-author word ", Quoted(coauthor),
+                             ": a run keeps it in the surnames"});
     }
   }
+  ReleaseIfLarge(cursor.text);
 }
 
 }  // namespace velmora

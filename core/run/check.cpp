@@ -17,13 +17,41 @@
 namespace velmora {
 
 void Findings::Report(std::string_view file, std::int64_t line, std::string_view kind,
-                      std::string_view finding) {
+                      std::initializer_list<std::string_view> pieces) {
+  Begin(file, line, pieces, 0);
+  for (const std::string_view piece : pieces) text += piece;
+  Finish(kind);
+}
+
+void Findings::ReportChange(const CheckedLine& line, std::string_view kind,
+                            std::initializer_list<std::string_view> pieces) {
+  constexpr std::string_view kBecomes = " becomes ";
+  Begin(line.file, line.number, pieces,
+        2 + line.read.size() + kBecomes.size() + line.written.size());
+  for (const std::string_view piece : pieces) text += piece;
+  text += ": ";
+  text += line.read;
+  text += kBecomes;
+  text += line.written;
+  Finish(kind);
+}
+
+void Findings::Begin(std::string_view file, std::int64_t line,
+                     std::initializer_list<std::string_view> pieces, std::size_t more) {
+  // Room for the whole line at once: a line of many megabytes is not
+  // copied as its room doubles.
+  std::size_t size = file.size() + 24 + more;
+  for (const std::string_view piece : pieces) size += piece.size();
+  text.reserve(size);
   text.assign(file);
   text += ':';
   text += std::to_string(line);
   text += ": ";
-  text += finding;
+}
+
+void Findings::Finish(std::string_view kind) {
   Line(text);
+  ReleaseIfLarge(text);
   Count(kind);
 }
 
@@ -313,6 +341,10 @@ void DatabaseCheck::OneLine() {
                         .isTag = isTag,
                         .value = value},
                        findings, run);
+  // A line of many megabytes gives its room back, as the run's own
+  // working strings do.
+  ReleaseIfLarge(written);
+  ReleaseIfLarge(line);
 }
 
 void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {

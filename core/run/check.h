@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "core/run/run.h"
 
 namespace velmora {
+
+struct CheckedLine;
 
 // The findings of one check: each reported on its own console line and
 // counted under its kind, for the summary.
@@ -25,7 +28,17 @@ class Findings {
   // Writes "FILE:LINE: text" (checked: may end the process) and counts it
   // under `kind`.
   void Report(std::string_view file, std::int64_t line, std::string_view kind,
-              std::string_view text);
+              std::string_view text) {
+    Report(file, line, kind, {text});
+  }
+  // The same with the text in pieces, which are not joined first: a finding
+  // that shows a line of many megabytes holds no copy of it.
+  void Report(std::string_view file, std::int64_t line, std::string_view kind,
+              std::initializer_list<std::string_view> pieces);
+  // A finding on a line that a run rewrites: the text in pieces, then
+  // ": " and the line read, " becomes " and what a run writes.
+  void ReportChange(const CheckedLine& line, std::string_view kind,
+                    std::initializer_list<std::string_view> pieces);
   // Counts a finding of `kind` that is not reported on a line of its own.
   void Count(std::string_view kind);
 
@@ -37,6 +50,13 @@ class Findings {
   void Line(std::string_view line);
 
  private:
+  // The line's "FILE:LINE: " in `text`, with room for `pieces` and `more`
+  // bytes after it; then, once the text follows, the line written, its room
+  // handed back when large, and the finding counted.
+  void Begin(std::string_view file, std::int64_t line,
+             std::initializer_list<std::string_view> pieces, std::size_t more);
+  void Finish(std::string_view kind);
+
   Run& run;
   std::string* capture;
   std::vector<std::pair<std::string, std::int64_t>> counts;

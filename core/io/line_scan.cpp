@@ -231,6 +231,15 @@ __attribute__((always_inline)) inline std::size_t CopyAddingCrInBlocks(const cha
   return put;
 }
 
+// What a vector step of the tally gives, a bit a position: the LFs, the CRs
+// before an LF, and where the tally stops (a line start that needs a look,
+// or an odd byte).
+struct TallyBits {
+  unsigned lfs;
+  unsigned crLfs;
+  unsigned stops;
+};
+
 // The tally's test of position k alone, past `from`: gives true with the
 // stop set when the line at k, or the line that holds k, needs a look;
 // otherwise counts an LF at k and a CR LF pair that begins at k.
@@ -258,7 +267,7 @@ __attribute__((always_inline)) inline bool TallyBlock(const char* bytes, std::si
                                                       std::size_t k, unsigned firstBit,
                                                       std::size_t limit, char letter,
                                                       LineTally& tally) {
-  const typename Ops::Masks masks = Ops::TallyMasks(bytes + k, letter);
+  const TallyBits masks = Ops::TallyMasks(bytes + k, letter);
   const std::uint64_t fresh = ~((std::uint64_t{1} << firstBit) - 1);
   const std::uint64_t stops = masks.stops & fresh;
   if (stops == 0) {
@@ -280,9 +289,8 @@ __attribute__((always_inline)) inline bool TallyBlock(const char* bytes, std::si
   return true;
 }
 
-// The tally in blocks of Ops::kWidth positions (Ops::TallyMasks gives, as
-// bits, the block's LFs, the CRs before an LF, and the positions where the
-// tally stops: a line start that needs a look, or an odd byte). The first
+// The tally in blocks of Ops::kWidth positions (Ops::TallyMasks gives a
+// block's TallyBits). The first
 // position goes alone; the last block ends where the bytes do, overlapping
 // the one before, so that only the very last position goes alone.
 template <typename Ops>
@@ -340,14 +348,9 @@ struct Sse2 {
                                    _mm_xor_si128(beforeIsLf, _mm_set1_epi8(-1))));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, firstStop)));
   }
-  struct Masks {
-    unsigned lfs;
-    unsigned crLfs;
-    unsigned stops;
-  };
   // The tally's masks of the 16 positions from `at` on; reads the byte
   // before and the byte after them too.
-  static Masks TallyMasks(const char* at, char letter) {
+  static TallyBits TallyMasks(const char* at, char letter) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
@@ -417,12 +420,7 @@ struct Avx2 {
                                          _mm256_xor_si256(beforeIsLf, _mm256_set1_epi8(-1))));
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, firstStop)));
   }
-  struct Masks {
-    unsigned lfs;
-    unsigned crLfs;
-    unsigned stops;
-  };
-  __attribute__((target("avx2"))) static Masks TallyMasks(const char* at, char letter) {
+  __attribute__((target("avx2"))) static TallyBits TallyMasks(const char* at, char letter) {
     const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));

@@ -41,7 +41,7 @@ function(velmora_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 program "" "" "SOURCES;TESTS")
   add_library(${name}_program STATIC ${program_SOURCES})
   velmora_view(${name}_program ${name})
-  target_link_libraries(${name}_program PUBLIC velmora_run velmora_io velmora_text
+  target_link_libraries(${name}_program PUBLIC velmora_run velmora_check velmora_io velmora_text
     PRIVATE velmora_version velmora_options)
 
   add_executable(${name} main.cpp)

@@ -103,24 +103,45 @@ ConversionLine ParseConversionLine(std::string_view line) {
           TrimBlanks(line.substr(space + 1))};
 }
 
-ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table) {
+ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table,
+                                         ConversionLineObserver* observer) {
   // Notepad saves UTF-8 with a byte order mark; it is no part of the first
   // entry, nor of the first entry of a second such file joined to it.
   (void)reader.TakeByteOrderMark();
+  ConversionLoadResult result;
   std::string line;
-  std::int32_t lineNumber = 1;  // comment lines are not counted
+  ConversionLineSeen seen;
   while (!reader.AtEnd()) {
     reader.ReadLine(line);
+    // A line cut short by a failed read is no line of the file.
+    if (reader.HasFailed()) break;
+    ++seen.number;
     (void)reader.TakeLineMark(line);
-    const ConversionLine parsed = ParseConversionLine(line);
-    if (parsed.kind == ConversionLineKind::kComment) continue;
-    if (parsed.kind == ConversionLineKind::kBad) return {ConversionLoad::kBadLine, lineNumber};
-    if (!table.Add(parsed.abbreviation, parsed.fullName)) {
-      return {ConversionLoad::kTooManyEntries, lineNumber};
+    seen.text = line;
+    seen.parsed = ParseConversionLine(line);
+    seen.added = nullptr;
+    ConversionLoad stop = ConversionLoad::kLoaded;
+    if (seen.parsed.kind != ConversionLineKind::kComment) {
+      ++seen.entryLine;
+      if (seen.parsed.kind == ConversionLineKind::kBad) {
+        stop = ConversionLoad::kBadLine;
+      } else if (table.Add(seen.parsed.abbreviation, seen.parsed.fullName)) {
+        seen.added = &table.Entry(static_cast<std::size_t>(table.EntryCount() - 1));
+      } else {
+        stop = ConversionLoad::kTooManyEntries;
+      }
     }
-    ++lineNumber;
+    if (stop != ConversionLoad::kLoaded && result.outcome == ConversionLoad::kLoaded) {
+      result = {stop, seen.entryLine};
+    }
+    if (observer != nullptr) {
+      observer->Seen(seen);
+    } else if (stop != ConversionLoad::kLoaded) {
+      break;
+    }
   }
-  return {ConversionLoad::kLoaded, lineNumber};
+  if (result.outcome == ConversionLoad::kLoaded) result.lineNumber = seen.entryLine + 1;
+  return result;
 }
 
 }  // namespace velmora

@@ -95,9 +95,30 @@ struct ConversionLoadResult {
   std::int32_t lineNumber = 0;  // the non-comment line that stopped the load
 };
 
+// One line of evfix.txt as the load met it.
+struct ConversionLineSeen {
+  std::int64_t number = 0;     // in the file, from 1, as an editor counts
+  std::int32_t entryLine = 0;  // the lines that are no comment up to this one
+  std::string_view text;       // without its byte order mark
+  ConversionLine parsed{};
+  // The entry the line became; null for a comment, a bad line and an entry
+  // past the last.
+  const ConversionEntry* added = nullptr;
+};
+
+// Told of every line of evfix.txt as it is loaded (the check judges them).
+class ConversionLineObserver {
+ public:
+  virtual ~ConversionLineObserver() = default;
+  virtual void Seen(const ConversionLineSeen& line) = 0;
+};
+
 // Reads conversion lines from `reader`, just opened, into `table` until the
 // end or the first line that stops the load; a byte order mark at the start
-// is left out. Read errors are left pending.
-ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table);
+// is left out. With an observer, the load reads on to the end, every line
+// told to it (the outcome stays the first that stops a load). A failed read
+// ends the load, its error left pending.
+ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& table,
+                                         ConversionLineObserver* observer = nullptr);
 
 }  // namespace velmora

@@ -234,6 +234,47 @@ TEST(ReadConversionLines, StopsAtTheEntryAfterTheLast) {
   EXPECT_EQ(4000u, over.entries.size());
 }
 
+// Each line as an observer sees it: number, entry line, text, and the
+// abbreviation of the entry it became or "-" for none.
+class SeenLines final : public ConversionLineObserver {
+ public:
+  void Seen(const ConversionLineSeen& line) override {
+    lines.push_back(std::to_string(line.number) + " " + std::to_string(line.entryLine) + " " +
+                    std::string(line.text) + " " +
+                    (line.added ? std::string(line.added->Abbreviation()) : "-"));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(ReadConversionLines, AnObserverSeesEveryLinePastWhatStopsALoad) {
+  std::string file = "\xEF\xBB\xBFXY Example\r\n/* remark\r\nABCDE bad\r\n\xEF\xBB\xBFQR Quiet\r\n";
+  const TempDir dir;
+  const std::string path = (dir.path() / "evfix.txt").string();
+  for (int i = 0; i < 3997; ++i) file.append("E").append(std::to_string(i % 1000)).append(" N\r\n");
+  file += "LAST One\r\nOVER Two\r\nX2345 bad\r\n";
+  WriteBytes(path, file);
+  IoStatus status;
+  LineReader reader(status);
+  reader.Open(path);
+  ConversionTable table;
+  SeenLines seen;
+  const ConversionLoadResult result = ReadConversionLines(reader, table, &seen);
+  reader.Close();
+  EXPECT_EQ(0, status.TakeIoError());
+  // The first stop is the outcome, as without an observer.
+  EXPECT_EQ(ConversionLoad::kBadLine, result.outcome);
+  EXPECT_EQ(2, result.lineNumber);
+  EXPECT_EQ(4000, table.EntryCount());
+  ASSERT_EQ(4004u, seen.lines.size());
+  EXPECT_EQ("1 1 XY Example XY", seen.lines[0]);
+  EXPECT_EQ("2 1 /* remark -", seen.lines[1]);
+  EXPECT_EQ("3 2 ABCDE bad -", seen.lines[2]);
+  EXPECT_EQ("4 3 QR Quiet QR", seen.lines[3]);
+  EXPECT_EQ("4002 4001 LAST One LAST", seen.lines[4001]);
+  EXPECT_EQ("4003 4002 OVER Two -", seen.lines[4002]);  // the table is full
+  EXPECT_EQ("4004 4003 X2345 bad -", seen.lines[4003]);
+}
+
 // The answer of a plain scan: the first entry in slot order whose
 // abbreviation equals the source.
 const ConversionEntry* Scan(const ConversionTable& table, std::string_view source) {

@@ -48,6 +48,17 @@ WordMarkers FindMarkers(std::string_view word) {
 
 }  // namespace
 
+EventWordRole RoleOfEventWord(std::string_view word) {
+  const WordMarkers markers = FindMarkers(word);
+  // The split point is the sum of both marker positions: with both markers
+  // present it lies after both, possibly beyond the word.
+  const std::size_t split = markers.hash + markers.dash;
+  return {.namesSource = !markers.remark && (split != 0 || !markers.award),
+          .award = !markers.remark && markers.award,
+          .remark = markers.remark,
+          .split = split};
+}
+
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   parts.source.clear();
   parts.suffix.clear();
@@ -61,35 +72,26 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   std::string_view word;
   while (NextWord(cursor, word)) {
     const std::string_view w = TrimBlanks(word);
-    const WordMarkers markers = FindMarkers(w);
-    const std::size_t split = markers.hash + markers.dash;
-    if (!markers.award && !markers.remark && split == 0) {
-      parts.source = w;
-      ++parts.sourceWords;
-    } else if (markers.remark) {
+    const EventWordRole role = RoleOfEventWord(w);
+    if (role.remark) {
       if (!parts.remarks.empty()) parts.remarks += ' ';
       parts.remarks += w;
-    } else {
-      if (split != 0) {
-        // The split point is the sum of both marker positions: with both
-        // markers present it lies after both, possibly beyond the word.
-        parts.source = w.substr(0, split - 1);
-        parts.suffix = split - 1 < w.size() ? w.substr(split - 1) : std::string_view();
-        ++parts.sourceWords;
+      continue;
+    }
+    if (role.namesSource) {
+      if (role.split == 0) {
+        parts.source = w;
+      } else {
+        parts.source = w.substr(0, role.split - 1);
+        parts.suffix = role.split - 1 < w.size() ? w.substr(role.split - 1) : std::string_view();
       }
-      if (markers.award) {
-        parts.award = w;
-        ++parts.awardWords;
-      }
+      ++parts.sourceWords;
+    }
+    if (role.award) {
+      parts.award = w;
+      ++parts.awardWords;
     }
   }
-}
-
-EventWordRole RoleOfEventWord(std::string_view word) {
-  const WordMarkers markers = FindMarkers(TrimBlanks(word));
-  const std::size_t split = markers.hash + markers.dash;
-  return {.namesSource = !markers.remark && (split != 0 || !markers.award),
-          .award = !markers.remark && markers.award};
 }
 
 bool LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,

@@ -39,14 +39,19 @@ struct EventWork {
   std::string value;
 };
 
-// What one word is to ClassifyEventWords, alone: whether it names the source
-// (a plain word, or one with a number suffix: a later one replaces it) and
-// whether it is an award (a later one replaces it too). The check tells
-// from it which words a run drops.
+// What one word of an Event value is, alone: whether it names the source (a
+// plain word, or one with a number suffix: a later one replaces it), whether
+// it is an award (a later one replaces it too) or a remark. Both the rewrite
+// and the check, which names the words a run drops, class words by it.
 struct EventWordRole {
   bool namesSource = false;
   bool award = false;
+  bool remark = false;
+  // Where a word that names the source splits into source and suffix: the
+  // sum of the 1-based positions of its first "#" and first "-", 0 for none.
+  std::size_t split = 0;
 };
+// `word` trimmed of blanks.
 [[nodiscard]] EventWordRole RoleOfEventWord(std::string_view word);
 
 // Sorts the words of the cursor's value into `parts`, draining the cursor.

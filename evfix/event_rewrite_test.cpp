@@ -16,7 +16,7 @@ class EventRun {
  public:
   explicit EventRun(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
     for (const auto& [abbreviation, fullName] : entries) table.Add(abbreviation, fullName);
-    problems.Create(problemPath());
+    troubles.Create(problemPath());
     EXPECT_EQ(0, status.TakeIoError());
   }
 
@@ -28,13 +28,14 @@ class EventRun {
 
   // The text of troubles.txt so far.
   std::string Problems() {
-    problems.Close();
+    troubles.Close();
     EXPECT_EQ(0, status.TakeIoError());
     return ReadBytes(problemPath());
   }
 
   IoStatus status;
-  ProblemLog problems{status};
+  ProblemFile troubles{status};
+  ProblemLog problems{troubles};
 
  private:
   std::string problemPath() const { return (dir.path() / "troubles.txt").string(); }

@@ -1,23 +1,17 @@
 // evfix_check.cpp: what evfix's check finds: the traps of evfix.txt, and on
 // the Event lines what troubles.txt would list and what a run does without a
 // word (words dropped, values converted before).
-#include <algorithm>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include "evfix/evfix_check.h"
 
-#include "core/text/tag_line.h"
+#include <algorithm>
+
 #include "core/text/utf8.h"
-#include "evfix/evfix_program.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr std::string_view kTableFile = "evfix.txt";
-constexpr std::string_view kUnknownLine = "unknown: ";
-constexpr std::string_view kLongLine = "to long: ";
-constexpr std::string_view kNotATagLine = "not a tag: ";
 // Values converted before are listed one by one up to this many.
 constexpr std::int64_t kConvertedListed = 10;
 constexpr std::string_view kConvertedBefore = "values that hold a full name already";
@@ -30,175 +24,168 @@ std::string_view FirstWord(std::string_view text) {
 
 }  // namespace
 
-void EvfixProgram::CheckBeforeInput(Findings& findings, Run& run) {
-  problems.KeepLines();
+void EvfixCheck::BeforeInput(Findings& found, Run& run) {
+  findings = &found;
+  program.SendProblemsTo(*this);
   LineReader reader(run.Status());
-  reader.Open("evfix.txt");
-  run.StopOnIoError("Error reading evfix.txt. Does it exist?");
-  const bool utf16 = reader.BeginsWithUtf16Mark();
-  run.StopOnIoError("Error reading conversion file");
-  if (utf16) {
-    findings.Report(kTableFile, 1, "UTF-16 files",
-                    "evfix.txt is UTF-16, save it as UTF-8 (a run stops here; the database "
-                    "is checked without the table)");
+  if (program.OpenTable(reader, run)) {
+    findings->Report(kTableFile, 1, "UTF-16 files",
+                     "evfix.txt is UTF-16, save it as UTF-8 (a run stops here; the database "
+                     "is checked without the table)");
     reader.Close();
     return;
   }
   tableRead = true;
-  (void)reader.TakeByteOrderMark();
-  struct FirstEntry {
-    std::int64_t line = 0;
-    bool hasFullName = false;
-  };
-  std::unordered_map<std::string, FirstEntry> firstEntries;
-  std::string line;
-  std::int64_t number = 0;      // the editor's line
-  std::int64_t entryLines = 0;  // as "Bad file evfix.txt, line: N" counts
-  bool full = false;
-  while (!reader.AtEnd()) {
-    reader.ReadLine(line);
-    run.StopOnIoError("Error reading conversion file");
-    ++number;
-    (void)reader.TakeLineMark(line);
-    const ConversionLine parsed = ParseConversionLine(line);
-    if (parsed.kind == ConversionLineKind::kComment) {
-      const ConversionLine before =
-          ParseConversionLine(std::string_view(line).substr(0, line.find("/*")));
-      if (before.kind == ConversionLineKind::kEntry && !before.abbreviation.empty() &&
-          !before.fullName.empty()) {
-        findings.Report(kTableFile, number, "entries skipped as comments",
-                        "an entry stands before the /*, but a line holding /* is a comment: a "
-                        "run skips it whole (put the remark on a line of its own)");
-      }
-      continue;
-    }
-    ++entryLines;
-    if (parsed.kind == ConversionLineKind::kBad) {
-      findings.Report(kTableFile, number, "bad lines",
-                      "Bad file evfix.txt, line: " + std::to_string(entryLines) +
-                          " (a run stops here: no space within the first five bytes)");
-      continue;
-    }
-    if (full) continue;
-    if (!table.Add(parsed.abbreviation, parsed.fullName)) {
-      full = true;
-      findings.Report(kTableFile, number, "tables of more than 4000 entries",
-                      "Bad file evfix.txt, more than 4000 entries (a run stops here)");
-      continue;
-    }
-    const ConversionEntry& entry = table.Entry(static_cast<std::size_t>(table.EntryCount() - 1));
-    const std::string_view abbreviation = entry.Abbreviation();
-    const std::string_view fullName = entry.FullName();
-    const auto [first, isFirst] =
-        firstEntries.try_emplace(std::string(abbreviation), FirstEntry{number, !fullName.empty()});
-    if (!isFirst) {
-      findings.Report(
-          kTableFile, number, "entries never used",
-          "never used: line " + std::to_string(first->second.line) + " has " +
-              (abbreviation.empty() ? std::string("an entry without an abbreviation")
-                                    : Quoted(abbreviation)) +
-              " first" +
-              (first->second.hasFullName ? std::string()
-                                         : ", without a full name, so it stays unconverted"));
-    }
-    if (abbreviation.empty()) {
-      findings.Report(kTableFile, number, "entries without an abbreviation",
-                      "no abbreviation: a run gives its full name " + Quoted(fullName) +
-                          " to every value without a source");
-    }
-    if (fullName.empty()) {
-      findings.Report(kTableFile, number, "entries without a full name",
-                      "no full name: a run leaves " + Quoted(abbreviation) +
-                          " as it is and lists it as unknown");
-    }
-    if (parsed.fullName.size() > kMaxFullNameLength) {
-      findings.Report(kTableFile, number, "full names cut",
-                      "the full name has " + std::to_string(parsed.fullName.size()) +
-                          " bytes; a run cuts it to " + std::to_string(fullName.size()) + ": " +
-                          Quoted(fullName));
-    }
-    if (fullName.size() >= 2 && fullName.front() == '"' && fullName.back() == '"') {
-      findings.Report(kTableFile, number, "full names in quotes or with a backslash",
-                      "the full name is in quotes: a run keeps them, written as \\\"");
-    } else if (fullName.find('\\') != std::string_view::npos) {
-      findings.Report(kTableFile, number, "full names in quotes or with a backslash",
-                      "the full name holds a backslash: a run keeps it with the byte after it "
-                      "as one escape pair");
-    }
-    if (!fullName.empty()) {
-      fullNamesByFirstWord[std::string(FirstWord(fullName))].emplace_back(fullName);
-    }
-  }
+  (void)program.LoadTable(reader, this);
   reader.Close();
   run.StopOnIoError("Error reading conversion file");
 }
 
-void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run&) {
-  // What troubles.txt would list for the line.
-  for (const std::string& problem : problems.TakeLines()) {
-    const std::string_view text(problem);
-    if (text.starts_with(kUnknownLine)) {
-      if (!tableRead) continue;
-      const std::string_view source = text.substr(kUnknownLine.size());
-      if (source.empty()) {
-        findings.Report(line.file, line.number, "values without a source",
-                        "no word names a source: troubles.txt lists a bare \"unknown: \"");
-        continue;
-      }
-      auto found = unknowns.find(source);
-      if (found == unknowns.end()) found = unknowns.emplace(std::string(source), Unknown{}).first;
-      Unknown& unknown = found->second;
-      if (unknown.count++ == 0) unknown.firstLine = line.number;
-      findings.Report(line.file, line.number, "unknown sources",
-                      {"unknown source \"", source,
-                       "\": not in evfix.txt, so a run keeps it and lists it as unknown"});
-    } else if (text.starts_with(kLongLine)) {
-      const std::string_view written = text.substr(kLongLine.size());
-      findings.Report(line.file, line.number, "lines over 50 characters",
-                      {"a run writes ", written, ", ", std::to_string(CharacterCount(written)),
-                       " characters: listed as \"to long: \""});
-    } else if (text.starts_with(kNotATagLine)) {
-      findings.Report(line.file, line.number, "lines that are no tag",
-                      "begins with [Event but is no tag line: a run copies it unchanged and "
-                      "lists it as \"not a tag: \"");
+void EvfixCheck::Seen(const ConversionLineSeen& line) {
+  const std::int64_t number = line.number;
+  const ConversionLine& parsed = line.parsed;
+  if (parsed.kind == ConversionLineKind::kComment) {
+    const ConversionLine before = ParseConversionLine(line.text.substr(0, line.text.find("/*")));
+    if (before.kind == ConversionLineKind::kEntry && !before.abbreviation.empty() &&
+        !before.fullName.empty()) {
+      findings->Report(kTableFile, number, "entries skipped as comments",
+                       "an entry stands before the /*, but a line holding /* is a comment: a "
+                       "run skips it whole (put the remark on a line of its own)");
     }
+    return;
   }
-  if (!line.isTag) return;
+  if (parsed.kind == ConversionLineKind::kBad) {
+    findings->Report(kTableFile, number, "bad lines",
+                     "Bad file evfix.txt, line: " + std::to_string(line.entryLine) +
+                         " (a run stops here: no space within the first five bytes)");
+    return;
+  }
+  if (line.added == nullptr) {
+    if (tableFull) return;
+    tableFull = true;
+    findings->Report(kTableFile, number, "tables of more than 4000 entries",
+                     "Bad file evfix.txt, more than 4000 entries (a run stops here)");
+    return;
+  }
+  const std::string_view abbreviation = line.added->Abbreviation();
+  const std::string_view fullName = line.added->FullName();
+  const auto [first, isFirst] =
+      firstEntries.try_emplace(std::string(abbreviation), FirstEntry{number, !fullName.empty()});
+  if (!isFirst) {
+    findings->Report(
+        kTableFile, number, "entries never used",
+        "never used: line " + std::to_string(first->second.line) + " has " +
+            (abbreviation.empty() ? std::string("an entry without an abbreviation")
+                                  : Quoted(abbreviation)) +
+            " first" +
+            (first->second.hasFullName ? std::string()
+                                       : ", without a full name, so it stays unconverted"));
+  }
+  if (abbreviation.empty()) {
+    findings->Report(kTableFile, number, "entries without an abbreviation",
+                     "no abbreviation: a run gives its full name " + Quoted(fullName) +
+                         " to every value without a source");
+  }
+  if (fullName.empty()) {
+    findings->Report(
+        kTableFile, number, "entries without a full name",
+        "no full name: a run leaves " + Quoted(abbreviation) + " as it is and lists it as unknown");
+  }
+  if (parsed.fullName.size() > kMaxFullNameLength) {
+    findings->Report(kTableFile, number, "full names cut",
+                     "the full name has " + std::to_string(parsed.fullName.size()) +
+                         " bytes; a run cuts it to " + std::to_string(fullName.size()) + ": " +
+                         Quoted(fullName));
+  }
+  if (fullName.size() >= 2 && fullName.front() == '"' && fullName.back() == '"') {
+    findings->Report(kTableFile, number, "full names in quotes or with a backslash",
+                     "the full name is in quotes: a run keeps them, written as \\\"");
+  } else if (fullName.find('\\') != std::string_view::npos) {
+    findings->Report(kTableFile, number, "full names in quotes or with a backslash",
+                     "the full name holds a backslash: a run keeps it with the byte after it "
+                     "as one escape pair");
+  }
+  if (!fullName.empty()) {
+    fullNamesByFirstWord[std::string(FirstWord(fullName))].emplace_back(fullName);
+  }
+}
 
+void EvfixCheck::LineAhead(std::string_view file, std::int64_t number) {
+  lineFile = file;
+  lineNumber = number;
+}
+
+bool EvfixCheck::Take(Problem problem, std::string_view text) {
+  switch (problem) {
+    case Problem::kUnknown: {
+      if (!tableRead) break;
+      if (text.empty()) {
+        findings->Report(lineFile, lineNumber, "values without a source",
+                         "no word names a source: troubles.txt lists a bare \"unknown: \"");
+        break;
+      }
+      auto found = unknowns.find(text);
+      if (found == unknowns.end()) found = unknowns.emplace(std::string(text), Unknown{}).first;
+      Unknown& unknown = found->second;
+      if (unknown.count++ == 0) unknown.firstLine = lineNumber;
+      findings->Report(lineFile, lineNumber, "unknown sources",
+                       {"unknown source \"", text,
+                        "\": not in evfix.txt, so a run keeps it and lists it as unknown"});
+      break;
+    }
+    case Problem::kTooLong:
+      findings->Report(lineFile, lineNumber, "lines over 50 characters",
+                       {"a run writes ", text, ", ", std::to_string(CharacterCount(text)),
+                        " characters: listed as \"to long: \""});
+      break;
+    case Problem::kNotATag:
+      findings->Report(lineFile, lineNumber, "lines that are no tag",
+                       "begins with [Event but is no tag line: a run copies it unchanged and "
+                       "lists it as \"not a tag: \"");
+      break;
+  }
+  return true;  // nothing is written
+}
+
+void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
+  if (!line.isTag) return;
   // The run's rewrite of the line counted the words that name a source and
   // the awards; only a value where it dropped some is walked again, to name
-  // them. The walk's room is kept from line to line, made once.
-  const std::string_view value = TrimBlanks(line.value);
-  if (work.parts.sourceWords > 1 || work.parts.awardWords > 1) {
-    static WordCursor cursor;
-    static std::vector<std::string_view> sourceWords;
-    static std::vector<std::string_view> awardWords;
-    cursor.text.assign(line.value);
-    cursor.start = 0;
-    sourceWords.clear();
-    awardWords.clear();
-    std::string_view word;
-    while (NextWord(cursor, word)) {
-      const std::string_view trimmed = TrimBlanks(word);
-      const EventWordRole role = RoleOfEventWord(trimmed);
-      if (role.namesSource) sourceWords.push_back(trimmed);
-      if (role.award) awardWords.push_back(trimmed);
-    }
-    std::string dropped;
-    for (const auto* words : {&sourceWords, &awardWords}) {
-      for (std::size_t i = 0; i + 1 < words->size(); ++i) {
-        dropped += dropped.empty() ? "" : ", ";
-        dropped += Quoted((*words)[i]);
-      }
-    }
-    ReleaseIfLarge(cursor.text);  // the words named are in `dropped` now
-    findings.ReportChange(line, "values whose words a run drops",
-                          {"a run keeps only the last word that names a source (and the last "
-                           "award) and drops ",
-                           dropped});
-  }
+  // them.
+  const EventParts& parts = program.LastParts();
+  if (parts.sourceWords > 1 || parts.awardWords > 1) ReportDroppedWords(line);
+  ReportConvertedBefore(line);
+}
 
+void EvfixCheck::ReportDroppedWords(const CheckedLine& line) {
+  cursor.text.assign(line.value);
+  cursor.start = 0;
+  sourceWords.clear();
+  awardWords.clear();
+  std::string_view word;
+  while (NextWord(cursor, word)) {
+    const std::string_view trimmed = TrimBlanks(word);
+    const EventWordRole role = RoleOfEventWord(trimmed);
+    if (role.namesSource) sourceWords.push_back(trimmed);
+    if (role.award) awardWords.push_back(trimmed);
+  }
+  std::string dropped;
+  for (const auto* words : {&sourceWords, &awardWords}) {
+    for (std::size_t i = 0; i + 1 < words->size(); ++i) {
+      dropped += dropped.empty() ? "" : ", ";
+      dropped += Quoted((*words)[i]);
+    }
+  }
+  ReleaseIfLarge(cursor.text);  // the words named are in `dropped` now
+  findings->ReportChange(line, "values whose words a run drops",
+                         {"a run keeps only the last word that names a source (and the last "
+                          "award) and drops ",
+                          dropped});
+}
+
+void EvfixCheck::ReportConvertedBefore(const CheckedLine& line) {
   // A full name of the table at the value's start: converted before?
+  const std::string_view value = TrimBlanks(line.value);
   const std::string_view firstWord = value.substr(0, value.find(' '));
   const std::string_view keys[] = {firstWord.substr(0, firstWord.find('#')),
                                    firstWord.substr(0, firstWord.find('-'))};
@@ -211,22 +198,22 @@ void EvfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run
       return value.starts_with(name) &&
              (value.size() == name.size() || value[name.size()] == ' ' ||
               value[name.size()] == '#' || value[name.size()] == '-') &&
-             table.Find(name) == nullptr;
+             program.Table().Find(name) == nullptr;
     };
     const auto name = std::find_if(found->second.begin(), found->second.end(), holds);
     if (name == found->second.end()) continue;
-    if (findings.CountOf(kConvertedBefore) < kConvertedListed) {
-      findings.ReportChange(line, kConvertedBefore,
-                            {"the value begins with the full name \"", *name,
-                             "\" of evfix.txt (a guess: converted before)"});
+    if (findings->CountOf(kConvertedBefore) < kConvertedListed) {
+      findings->ReportChange(line, kConvertedBefore,
+                             {"the value begins with the full name \"", *name,
+                              "\" of evfix.txt (a guess: converted before)"});
     } else {
-      findings.Count(kConvertedBefore);
+      findings->Count(kConvertedBefore);
     }
     break;
   }
 }
 
-void EvfixProgram::CheckSummary(Findings& findings, Run&) {
+void EvfixCheck::Summary(Findings& findings, Run&) {
   const std::int64_t converted = findings.CountOf(kConvertedBefore);
   if (converted > kConvertedListed) {
     findings.Line(std::to_string(converted) +

@@ -35,22 +35,26 @@ const ProgramText& EvfixProgram::Text() const {
   return kText;
 }
 
-void EvfixProgram::BeforeInput(Run& run) {
-  IoStatus& status = run.Status();
-  LineReader reader(status);
+bool EvfixProgram::OpenTable(LineReader& reader, Run& run) {
   reader.Open("evfix.txt");
   run.StopOnIoError("Error reading evfix.txt. Does it exist?");
-  if (reader.BeginsWithUtf16Mark()) run.FatalStop("evfix.txt is UTF-16, save it as UTF-8");
+  const bool utf16 = reader.BeginsWithUtf16Mark();
   run.StopOnIoError("Error reading conversion file");
+  return utf16;
+}
 
-  const ConversionLoadResult result = ReadConversionLines(reader, table);
+void EvfixProgram::BeforeInput(Run& run) {
+  LineReader reader(run.Status());
+  if (OpenTable(reader, run)) run.FatalStop("evfix.txt is UTF-16, save it as UTF-8");
+
+  const ConversionLoadResult result = LoadTable(reader, nullptr);
+  run.StopOnIoError("Error reading conversion file");
   if (result.outcome == ConversionLoad::kBadLine) {
     run.FatalStop("Bad file evfix.txt, line: " + std::to_string(result.lineNumber));
   }
   if (result.outcome == ConversionLoad::kTooManyEntries) {
     run.FatalStop("Bad file evfix.txt, more than 4000 entries");
   }
-  run.StopOnIoError("Error reading conversion file");
 
   // Neither this line nor the close is checked: an error they leave is met
   // when the driver opens the input database.
@@ -63,7 +67,7 @@ void EvfixProgram::BeforeInput(Run& run) {
 }
 
 void EvfixProgram::AfterOutput(Run& run) {
-  problems.Create("troubles.txt");
+  troubles.Create("troubles.txt");
   run.StopOnIoError("Cannot create troubles.txt.");
 }
 
@@ -78,7 +82,7 @@ void EvfixProgram::NotATagLine(std::string_view line, Run& run) {
 }
 
 void EvfixProgram::AfterClose(Run& run) {
-  problems.Close();
+  troubles.Close();
   run.CheckIo();
 }
 

@@ -5,21 +5,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "core/run/tag_program.h"
 #include "evfix/conversion_table.h"
 #include "evfix/event_rewrite.h"
+#include "evfix/problem_log.h"
 
 namespace velmora {
 
 class EvfixProgram final : public TagProgram {
  public:
-  explicit EvfixProgram(IoStatus& status) : problems(status) {}
+  explicit EvfixProgram(IoStatus& status) : troubles(status), problems(troubles) {}
 
   [[nodiscard]] const ProgramText& Text() const override;
   [[nodiscard]] std::string_view TagPrefix() const override { return "[Event "; }
@@ -40,37 +38,25 @@ class EvfixProgram final : public TagProgram {
   // The counts of unconverted sources and long lines, and the hint.
   void Summary(Run& run) override;
 
-  // The check: every line of evfix.txt judged, none stopping it; the table
-  // loaded as a run loads it.
-  void CheckBeforeInput(Findings& findings, Run& run) override;
-  // Unknown sources, long lines, lines that are no tag (what troubles.txt
-  // would list), words a run drops, values converted before.
-  void CheckTagLine(const CheckedLine& line, Findings& findings, Run& run) override;
-  // The unknown sources by frequency, as lines to complete in evfix.txt.
-  void CheckSummary(Findings& findings, Run& run) override;
+  // What the check reads and steers of the run's state.
+  // Opens evfix.txt of the current directory into `reader`, or stops the run
+  // with the message of a run; gives whether the file is UTF-16.
+  [[nodiscard]] bool OpenTable(LineReader& reader, Run& run);
+  // Loads the lines of evfix.txt, opened, into the table.
+  ConversionLoadResult LoadTable(LineReader& reader, ConversionLineObserver* observer) {
+    return ReadConversionLines(reader, table, observer);
+  }
+  [[nodiscard]] const ConversionTable& Table() const { return table; }
+  // The words of the Event value rewritten last.
+  [[nodiscard]] const EventParts& LastParts() const { return work.parts; }
+  // From now on the problem lines go to `sink` instead of troubles.txt.
+  void SendProblemsTo(ProblemSink& sink) { problems.SendTo(sink); }
 
  private:
   ConversionTable table;
+  ProblemFile troubles;
   ProblemLog problems;
   EventWork work;
-
-  // What the check keeps: each unknown source with its count and first line,
-  // and the table's full names by their first word.
-  struct Unknown {
-    std::int64_t count = 0;
-    std::int64_t firstLine = 0;
-  };
-  // Looked up by views, with no string made for each lookup.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, Unknown, TextHash, std::equal_to<>> unknowns;
-  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>>
-      fullNamesByFirstWord;
-  bool tableRead = false;  // evfix.txt could be read (not UTF-16)
 };
 
 }  // namespace velmora

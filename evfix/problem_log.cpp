@@ -1,34 +1,23 @@
-// problem_log.cpp: the problem lines of troubles.txt and their counts.
+// problem_log.cpp: the problem lines of troubles.txt.
 #include "evfix/problem_log.h"
 
 namespace velmora {
 
-bool ProblemLog::WriteLine(std::string_view prefix, std::string_view text) {
-  if (keeping) {
-    std::string line(prefix);
-    line += text;
-    kept.push_back(std::move(line));
-    return true;
+bool ProblemFile::Take(Problem problem, std::string_view text) {
+  switch (problem) {
+    case Problem::kUnknown:
+      file.Write("unknown: ");
+      break;
+    case Problem::kNotATag:
+      file.Write("not a tag: ");
+      break;
+    case Problem::kTooLong:
+      file.Write("to long: ");
+      break;
   }
-  file.Write(prefix);
   file.Write(text);
   file.EndLine();
   return status.PendingIoError() == 0;
-}
-
-bool ProblemLog::Unknown(std::string_view source) {
-  ++unknownCount;
-  return WriteLine("unknown: ", source);
-}
-
-bool ProblemLog::NotATag(std::string_view line) {
-  ++unknownCount;
-  return WriteLine("not a tag: ", line);
-}
-
-bool ProblemLog::TooLong(std::string_view line) {
-  ++longCount;
-  return WriteLine("to long: ", line);
 }
 
 }  // namespace velmora

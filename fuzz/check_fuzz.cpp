@@ -14,12 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/run/check.h"
-#include "core/run/driver.h"
+#include "core/check/check.h"
 #include "core/run/run.h"
+#include "evfix/evfix_check.h"
 #include "evfix/evfix_program.h"
 #include "fuzz_support.h"
 #include "test_support/test_files.h"
+#include "whfix/whfix_check.h"
 #include "whfix/whfix_program.h"
 
 namespace velmora {
@@ -76,10 +77,12 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   int status = 0;
   if (evfix) {
     EvfixProgram program(run.Status());
-    status = CheckFiles(program, run, "in.pgn", findings);
+    EvfixCheck check(program);
+    status = CheckFiles(program, check, run, "in.pgn", findings);
   } else {
     WhfixProgram program;
-    status = CheckFiles(program, run, "in.pgn", findings);
+    WhfixCheck check;
+    status = CheckFiles(program, check, run, "in.pgn", findings);
   }
   FUZZ_CHECK(run.Status().TakeIoError() == 0);
   if (status == 0) {

@@ -108,9 +108,10 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   // they last a whole run in the program; the log's counts grow with every
   // input, so only this input's share is checked.
   static IoStatus status;
-  static ProblemLog problemLog(status);
+  static ProblemFile troubles(status);
+  static ProblemLog problemLog(troubles);
   static EventWork work;
-  problemLog.Create(problemPath);
+  troubles.Create(problemPath);
   FUZZ_CHECK(status.TakeIoError() == 0);
   const std::int64_t unknownBefore = problemLog.UnknownCount();
   const std::int64_t longBefore = problemLog.LongCount();
@@ -122,7 +123,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(found == shapeByRule.found);
   if (!found) {
     FUZZ_CHECK(problemLog.NotATag(original));
-    problemLog.Close();
+    troubles.Close();
     FUZZ_CHECK(status.TakeIoError() == 0);
     FUZZ_CHECK(problemLog.UnknownCount() - unknownBefore == 1);
     FUZZ_CHECK(problemLog.LongCount() == longBefore);
@@ -138,7 +139,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   SetTailAside(line, shape, tail);
   RewriteEventLine(line, table, problemLog, work);
   line += tail;
-  problemLog.Close();
+  troubles.Close();
   FUZZ_CHECK(status.TakeIoError() == 0);
 
   const EventParts parts = ReferenceClassify(value);

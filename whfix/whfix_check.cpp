@@ -1,12 +1,12 @@
 // whfix_check.cpp: what whfix's check finds on the White lines: values
 // outside the Velmora form ("Surname, I. CoauthorIN ..."), which a run
 // regroups all the same, and lines that are no tag line.
-#include <string>
-#include <vector>
+#include "whfix/whfix_check.h"
 
-#include "core/text/tag_line.h"
+#include <string>
+
 #include "core/text/utf8.h"
-#include "whfix/whfix_program.h"
+#include "whfix/white_rewrite.h"
 
 namespace velmora {
 
@@ -21,16 +21,15 @@ bool HoldsSmallLetter(std::string_view word) {
 
 }  // namespace
 
-void WhfixProgram::CheckTagLine(const CheckedLine& line, Findings& findings, Run&) {
+void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
   if (!line.isTag) {
     findings.Report(line.file, line.number, "lines that are no tag",
                     "begins with [White but is no tag line: a run copies it unchanged");
     return;
   }
-  // The walk's room is kept from line to line, made once. The first two
-  // words are judged alone, before the co-author words, which are judged as
-  // they come: a value of a million words needs no list of them.
-  static WordCursor cursor;
+  // The first two words are judged alone, before the co-author words, which
+  // are judged as they come: a value of a million words needs no list of
+  // them.
   cursor.text.assign(line.value);
   cursor.start = 0;
   std::string_view words[3];

@@ -14,10 +14,6 @@ class WhfixProgram final : public TagProgram {
   [[nodiscard]] const ProgramText& Text() const override;
   [[nodiscard]] std::string_view TagPrefix() const override { return "[White "; }
   void Rewrite(std::string& line, Run& run) override;
-  // The check: White values outside the Velmora form, which a run changes
-  // in ways nobody wants, and lines that begin with the prefix but are no
-  // tag line.
-  void CheckTagLine(const CheckedLine& line, Findings& findings, Run& run) override;
 
  private:
   WhiteWork work;

@@ -53,11 +53,11 @@ std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
     if (put != from && to > from) std::memmove(bytes + put, bytes + from, to - from);
     put += to - from;
   };
-  // A run that a byte follows, for the check: where it went, and whether it
-  // became the LF that ends its line.
+  // A run that a byte follows: the LF that ends its line, when it ends one,
+  // and the observer told where the run went.
   const auto note = [&](bool endsLine) {
     if (endsLine) bytes[put++] = kLf;  // the read left room for it
-    if (watchesCtrlZ) ctrlZRuns.push_back({bufferAt + put - (endsLine ? 1 : 0), endsLine});
+    if (observer != nullptr) observer->CtrlZRunTakenOut(put - (endsLine ? 1 : 0), endsLine);
   };
   if (ctrlZAhead) {
     while (from < end && static_cast<unsigned char>(bytes[from]) == kCtrlZ) ++from;
@@ -76,7 +76,7 @@ std::size_t LineReader::TakeOutCtrlZ(std::size_t at, std::size_t size) {
     FirstBytesOfLine before = firstBytesOfLine;
     before.Extend(bytes + fill, put - fill);
     if (!before.HasText()) {
-      if (last < end) note(false);
+      note(false);
       continue;
     }
     if (last == end) {
@@ -113,10 +113,6 @@ void LineReader::Open(const std::string& path) {
   loneLfPlainRuns = false;
   ctrlZAhead = false;
   firstBytesOfLine = {};
-  bufferAt = 0;
-  ctrlZRuns.clear();
-  lastEnd = LineEnd::kNone;
-  lastEndAt = 0;
 }
 
 bool LineReader::ReadMore(std::size_t room) {
@@ -141,7 +137,7 @@ bool LineReader::ReadMore(std::size_t room) {
 }
 
 bool LineReader::Refill() {
-  bufferAt += fill;
+  if (observer != nullptr) observer->BufferMoved(fill);
   position = fill = 0;
   lfAhead = kNotSearched;
   markAhead = kNotSearched;
@@ -154,7 +150,7 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::RefillKeeping(std::size_t keep) {
-  bufferAt += fill - keep;
+  if (observer != nullptr) observer->BufferMoved(fill - keep);
   std::memmove(buffer.get(), buffer.get() + fill - keep, keep);
   position = 0;
   fill = keep;
@@ -265,14 +261,10 @@ bool LineReader::MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const {
                         at - lineStart <= kJoinContext) != kNoJoin;
 }
 
-void LineReader::ReadLine(std::string& line) {
+LineEnd LineReader::ReadLine(std::string& line) {
   line.clear();
   for (;;) {
-    if (position >= fill && !Refill()) {
-      lastEnd = LineEnd::kNone;
-      lastEndAt = bufferAt + fill;
-      return;
-    }
+    if (position >= fill && !Refill()) return LineEnd::kNone;
     const std::size_t end = FindLineEnd(position);
     if (splitsJoins) {
       // Only a `[` inside the line may begin a joined tag: one search of
@@ -283,9 +275,7 @@ void LineReader::ReadLine(std::string& line) {
         if (join != kNoJoin) {
           line.append(buffer.get() + position, join - position);
           position = join;  // no line end to consume: the tag begins the next line
-          lastEnd = LineEnd::kJoined;
-          lastEndAt = bufferAt + join;
-          return;
+          return LineEnd::kJoined;
         }
       }
       // The bytes at the buffer's end that may begin a joined tag go to the
@@ -304,15 +294,11 @@ void LineReader::ReadLine(std::string& line) {
     }
     const char endByte = buffer[end];
     position = end + 1;
-    lastEndAt = bufferAt + end;
-    lastEnd = endByte == kLf ? LineEnd::kLf : LineEnd::kCr;
-    if (endByte == kLf) return;  // a lone LF
-    if (position >= fill && !Refill()) return;
-    if (buffer[position] == kLf) {
-      ++position;  // the LF of a CR LF
-      lastEnd = LineEnd::kCrLf;
-    }
-    return;
+    if (endByte == kLf) return LineEnd::kLf;  // a lone LF
+    if (position >= fill && !Refill()) return LineEnd::kCr;
+    if (buffer[position] != kLf) return LineEnd::kCr;
+    ++position;  // the LF of a CR LF
+    return LineEnd::kCrLf;
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,17 +35,25 @@ struct PlainRun {
 enum class LineEnd {
   kCrLf,
   kCr,
-  kLf,      // a lone LF, or a Ctrl-Z run that ended the line (see CtrlZRun)
+  kLf,      // a lone LF, or a Ctrl-Z run that ended the line
   kJoined,  // a tag joined to a result begins the next line
   kNone,    // the file's end
 };
 
-// A run of Ctrl-Z bytes taken out of the file, where the lines' bytes place
-// it: `at` counts the bytes that ReadLine and ReadPlainRun give before it,
-// line ends included. One that ended a line became that line's LF.
-struct CtrlZRun {
-  std::uint64_t at = 0;
-  bool endsLine = false;
+// Told by a reader what it takes out of the file, for a mode that reports
+// it (the check); a run gives its reader none. Offsets count the bytes that
+// ReadLine and ReadPlainRun give, line ends included, from the buffer's first
+// byte.
+class ReadObserver {
+ public:
+  virtual ~ReadObserver() = default;
+  // The buffer's first `count` bytes are gone: later offsets count from the
+  // byte after them.
+  virtual void BufferMoved(std::size_t count) = 0;
+  // A run of Ctrl-Z bytes was taken out before the byte at `offset`; one
+  // that ended a line became the LF at `offset`. A run left out that goes
+  // on into the next read may be told once for each read, at one place.
+  virtual void CtrlZRunTakenOut(std::size_t offset, bool endsLine) = 0;
 };
 
 // The UTF-8 byte order mark that Windows editors put at a file's start.
@@ -67,9 +74,9 @@ class LineReader {
   // From now on a game's result that a tag follows at once ends the line
   // (JoinLeadBefore): for the database, not for evfix.txt.
   void SplitJoinedFiles() { splitsJoins = true; }
-  // From now on the Ctrl-Z runs taken out inside the file are kept for
-  // TakeCtrlZRun (the check reports them; a run does not).
-  void WatchCtrlZ() { watchesCtrlZ = true; }
+  // From now on `observer` is told what the reader takes out of the file;
+  // given before the first read, it sees it all.
+  void Watch(ReadObserver& observer) { this->observer = &observer; }
   // Right after Open: whether the file begins with a UTF-16 byte order mark
   // (FF FE or FE FF). Reads what it needs to tell, consuming nothing.
   [[nodiscard]] bool BeginsWithUtf16Mark();
@@ -83,8 +90,8 @@ class LineReader {
   // Every byte up to the next CR, LF or physical end, Ctrl-Z bytes left out;
   // consumes the line end (a CR with an LF right after it counts as one).
   // With SplitJoinedFiles, the line may also end right after a result that
-  // a tag follows; the tag begins the next line.
-  void ReadLine(std::string& line);
+  // a tag follows; the tag begins the next line. Gives how the line ended.
+  LineEnd ReadLine(std::string& line);
   // Right after ReadLine: takes a UTF-8 byte order mark off the start of the
   // line it gave (files saved by Windows editors and joined) and tells
   // whether there was one; one mark only. A second mark right after the
@@ -113,24 +120,8 @@ class LineReader {
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
-
-  // How the line ReadLine gave last ended, and where: `at` of CtrlZRun.
-  [[nodiscard]] LineEnd LastLineEnd() const { return lastEnd; }
-  [[nodiscard]] std::uint64_t LastLineEndAt() const { return lastEndAt; }
-  // With WatchCtrlZ: the next Ctrl-Z run taken out at or before `at`, in
-  // file order; false when there is none.
-  [[nodiscard]] bool HasCtrlZRunAtOrBefore(std::uint64_t at) const {
-    return !ctrlZRuns.empty() && ctrlZRuns.front().at <= at;
-  }
-  // Where the next byte ReadLine or ReadPlainRun gives stands (`at` of
-  // CtrlZRun).
-  [[nodiscard]] std::uint64_t NextByteAt() const { return bufferAt + position; }
-  bool TakeCtrlZRun(std::uint64_t at, CtrlZRun& run) {
-    if (ctrlZRuns.empty() || ctrlZRuns.front().at > at) return false;
-    run = ctrlZRuns.front();
-    ctrlZRuns.pop_front();
-    return true;
-  }
+  // Whether a read or an earlier operation of the run left an error pending.
+  [[nodiscard]] bool HasFailed() const { return status.PendingIoError() != 0; }
 
  private:
   // One system read into the empty buffer, repeated while it brings only
@@ -208,12 +199,8 @@ class LineReader {
   // read tells whether it ends the line.
   bool ctrlZAhead = false;
   bool ended = false;                // the physical end or a failed read was met
-  bool watchesCtrlZ = false;         // WatchCtrlZ
-  std::deque<CtrlZRun> ctrlZRuns;    // taken out and not yet taken
-  std::uint64_t bufferAt = 0;        // `at` of the buffer's first byte
-  LineEnd lastEnd = LineEnd::kNone;  // of the line ReadLine gave last
-  std::uint64_t lastEndAt = 0;
-  bool splitsJoins = false;  // SplitJoinedFiles
+  ReadObserver* observer = nullptr;  // Watch
+  bool splitsJoins = false;          // SplitJoinedFiles
   // A line with a bare CR end was met at the start of a run: the file's lines
   // may well all end so, and looking for runs again at every line would cost
   // more than it saves. No more runs until the next refill.

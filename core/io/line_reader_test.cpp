@@ -319,6 +319,76 @@ TEST(LineReader, JoinedFilesSplitAfterTheResult) {
   }
 }
 
+// What a watching mode (the check) learns: the Ctrl-Z runs taken out, where
+// the bytes the reader gives place them.
+class CtrlZPlaces final : public ReadObserver {
+ public:
+  void BufferMoved(std::size_t count) override { bufferAt += count; }
+  void CtrlZRunTakenOut(std::size_t offset, bool endsLine) override {
+    const std::pair<std::uint64_t, bool> run{bufferAt + offset, endsLine};
+    if (runs.empty() || runs.back() != run) runs.push_back(run);
+  }
+  std::vector<std::pair<std::uint64_t, bool>> runs;
+
+ private:
+  std::uint64_t bufferAt = 0;
+};
+
+TEST(LineReader, TellsHowEachLineEndedAndWhereCtrlZRunsWent) {
+  using Ends = std::vector<std::pair<std::string, LineEnd>>;
+  using Runs = std::vector<std::pair<std::uint64_t, bool>>;
+  const struct {
+    std::string in;
+    Ends want;
+    Runs runs;  // at, counted in the bytes given, and whether it ended a line
+  } cases[] = {
+      {"a\r\nb\rc\nd",
+       {{"a", LineEnd::kCrLf}, {"b", LineEnd::kCr}, {"c", LineEnd::kLf}, {"d", LineEnd::kNone}},
+       {}},
+      {"a\r", {{"a", LineEnd::kCr}}, {}},
+      // Between two bytes of text a run ends the line as an LF.
+      {"ab\x1a\x1a"
+       "c\r\n",
+       {{"ab", LineEnd::kLf}, {"c", LineEnd::kCrLf}},
+       {{2, true}}},
+      // After a line end, at the file's start or its end, a run is left out.
+      {"a\r\x1a\nb", {{"a", LineEnd::kCrLf}, {"b", LineEnd::kNone}}, {{2, false}}},
+      {"\x1a\x1a"
+       "ab\n",
+       {{"ab", LineEnd::kLf}},
+       {{0, false}}},
+      {"ab\x1a", {{"ab", LineEnd::kNone}}, {}},
+      {"ab\n\x1a", {{"ab", LineEnd::kLf}}, {{3, false}}},
+      // A tag joined to a result begins the next line, with no end between.
+      {"x\r\n1-0[Event \"y\"]\r\n",
+       {{"x", LineEnd::kCrLf}, {"1-0", LineEnd::kJoined}, {"[Event \"y\"]", LineEnd::kCrLf}},
+       {}},
+  };
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const auto& c : cases) {
+    for (const std::size_t bufferSize : kBufferSizes) {
+      SCOPED_TRACE(testing::Message() << c.in << " buffer " << bufferSize);
+      WriteBytes(in, c.in);
+      CtrlZPlaces places;
+      LineReader reader(status, bufferSize);
+      reader.Watch(places);
+      reader.Open(in);
+      reader.SplitJoinedFiles();
+      Ends got;
+      std::string line;
+      while (!reader.AtEnd()) {
+        const LineEnd end = reader.ReadLine(line);
+        got.emplace_back(line, end);
+      }
+      reader.Close();
+      EXPECT_EQ(0, status.TakeIoError());
+      EXPECT_EQ(c.want, got);
+      EXPECT_EQ(c.runs, places.runs);
+    }
+  }
+}
+
 TEST(LineReader, Utf16MarksAreToldWithoutConsumingAByte) {
   const struct {
     std::string in;

@@ -1,10 +1,12 @@
-// driver.cpp: the run driver. A run is banner, argument, paths, the
-// program's start, opening, the line loop, closing and summary.
+// driver.cpp: the run driver. The command line is read once, banner first;
+// a run is then paths, the program's start, opening, the line loop, closing
+// and summary.
 #include "core/run/driver.h"
 
 #include "core/io/line_reader.h"
 #include "core/io/line_writer.h"
 #include "core/io/plain_run.h"
+#include "core/run/line_step.h"
 #include "core/platform/platform.h"
 #include "core/text/tag_line.h"
 
@@ -12,22 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr std::int64_t kProgressStep = 1000;
-
-// Hands a line that begins with the tag prefix to the program: a tag line is
-// rewritten with what follows its `]` set aside meanwhile and written back
-// after it, so that a second tag or a comment never becomes part of the
-// value; any other line stays as it is, and the program is told of it.
-void RewriteTagLine(TagProgram& program, std::size_t prefixLength, Run& run, std::string& line,
-                    std::string& tail) {
-  TagShape shape;
-  if (!FindTagShape(line, prefixLength, shape)) {
-    program.NotATagLine(line, run);
-    return;
-  }
-  SetTailAside(line, shape, tail);
-  program.Rewrite(line, run);
-  line += tail;
-}
 
 // --help, and the habits of other systems for it: -h, and /? on Windows.
 bool IsHelpRequest(std::string_view argument) {
@@ -41,7 +27,11 @@ void PrintUsage(const ProgramText& text, Run& run) {
 // The line loop: copies every line of `input` to `output`, the lines that
 // begin with the program's tag prefix counted, shown in the progress and
 // rewritten. Gives how many there were. May end the process.
-std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& program, Run& run) {
+// Flattened: every call in it that can be inlined is, whatever the inliner's
+// budgets, so that code added elsewhere in a program (a second caller of a
+// step, the check) cannot slow the run down; bench/instructions.sh guards it.
+[[gnu::flatten]] std::int64_t ConvertLines(LineReader& input, LineWriter& output,
+                                           TagProgram& program, Run& run) {
   const std::string_view tagPrefix = program.TagPrefix();
   LineWriter& console = run.Console();
   std::int64_t studyCount = 0;
@@ -53,11 +43,7 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
       run.StopOnIoError("Cannot write to output database");
       continue;
     }
-    input.ReadLine(line);
-    run.StopOnIoError("Cannot read input database");
-    // A byte order mark at a line's start (Windows files joined) stays in
-    // front of the line, which is judged after it.
-    const bool marked = input.TakeLineMark(line);
+    const LineTaken taken = ReadOneLine(input, run, line);
     if (BeginsWithTagPrefix(line, tagPrefix)) {
       ++studyCount;
       if (studyCount % kProgressStep == 0) {
@@ -65,9 +51,9 @@ std::int64_t ConvertLines(LineReader& input, LineWriter& output, TagProgram& pro
         console.EndLine();
         run.CheckIo();
       }
-      RewriteTagLine(program, tagPrefix.size(), run, line, tail);
+      (void)RewriteTagLine(program, tagPrefix.size(), run, line, tail);
     }
-    if (marked) output.Write(kByteOrderMark);
+    if (taken.marked) output.Write(kByteOrderMark);
     output.WriteLine(line);
     run.StopOnIoError("Cannot write to output database");
   }
@@ -82,15 +68,12 @@ std::string OutputPath(std::string_view inputPath) {
   return path;
 }
 
-void RunRewrite(TagProgram& program, Run& run) {
-  const ProgramText& text = program.Text();
-  IoStatus& status = run.Status();
-  LineWriter& console = run.Console();
-  std::string inputPath;
-  const bool hasArgument = platform::Argument(1, inputPath);
+Command ReadCommand(const ProgramText& text, Run& run) {
+  Command command;
+  const bool hasArgument = platform::Argument(1, command.path);
   // A user's first tries: neither reads, creates nor changes a file. A file
   // really named so is reached as ./--help.
-  if (hasArgument && inputPath == "--version") {
+  if (hasArgument && command.path == "--version") {
     run.ConsoleLine(text.titleLine);
     run.End(0);
   }
@@ -99,7 +82,7 @@ void RunRewrite(TagProgram& program, Run& run) {
   run.ConsoleLine("");
   // Asked for, the usage is an answer; shown for want of an argument, it
   // ends a run that converted nothing, which a script must see.
-  if (hasArgument && IsHelpRequest(inputPath)) {
+  if (hasArgument && IsHelpRequest(command.path)) {
     PrintUsage(text, run);
     run.End(0);
   }
@@ -107,14 +90,19 @@ void RunRewrite(TagProgram& program, Run& run) {
     PrintUsage(text, run);
     run.End(1);
   }
-  if (inputPath == "--check") {
-    std::string checkedPath;
-    if (!platform::Argument(2, checkedPath)) {
+  if (command.path == "--check") {
+    command.check = true;
+    if (!platform::Argument(2, command.path)) {
       PrintUsage(text, run);
       run.End(1);
     }
-    RunCheck(program, run, checkedPath);
   }
+  return command;
+}
+
+void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath) {
+  IoStatus& status = run.Status();
+  LineWriter& console = run.Console();
   const std::string outputPath = OutputPath(inputPath);
 
   program.BeforeInput(run);

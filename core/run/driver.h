@@ -11,17 +11,21 @@
 
 namespace velmora {
 
-// Runs `program` from the command line the run was started with. Ends the
-// process with the exit status of the way the run ended.
-[[noreturn]] void RunRewrite(TagProgram& program, Run& run);
+// What the command line asks for, once the banner is out.
+struct Command {
+  bool check = false;  // --check PATH: a check instead of a run
+  std::string path;    // the database
+};
 
-// The check (--check PATH): reads what a run reads, writes no file, reports
-// its findings and ends with exit status 0 (nothing to report), 2 (findings)
-// or 1 (the files could not be read: the run's own messages).
-[[noreturn]] void RunCheck(TagProgram& program, Run& run, const std::string& path);
-// The check without its end: gives the exit status, 0 or 2. Stops the run
-// only where the files cannot be read.
-int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings& findings);
+// Writes the banner and answers what needs no file: --version (the title
+// line alone), --help, -h and /? (the usage, status 0), no argument or
+// --check without a path (the usage, status 1); these end the process.
+// Otherwise gives the database to convert or check.
+[[nodiscard]] Command ReadCommand(const ProgramText& text, Run& run);
+
+// Converts the database at `inputPath` with `program`. Ends the process with
+// the exit status of the way the run ended.
+[[noreturn]] void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath);
 
 // The path of new.pgn: the input path's directory part, then "new.pgn".
 [[nodiscard]] std::string OutputPath(std::string_view inputPath);

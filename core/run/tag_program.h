@@ -1,14 +1,14 @@
 // tag_program.h: what a tag program adds to the shared run: its texts, the
 // tag prefix of the lines it rewrites, and its own steps. The driver calls
 // the steps in the order they are declared here; each may end the run only
-// through the Run it is given.
+// through the Run it is given. A check reads what a run reads through
+// Rewrite and NotATagLine alone, with a ProgramCheck of its own beside them.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "core/run/check.h"
 #include "core/run/run.h"
 
 namespace velmora {
@@ -45,19 +45,6 @@ class TagProgram {
   virtual void AfterClose(Run&) {}
   // After the "Database converted" line (evfix prints its problem counts).
   virtual void Summary(Run&) {}
-
-  // The check (--check) calls these instead of BeforeInput, AfterOutput,
-  // AfterClose and Summary; Rewrite and NotATagLine as a run does, on a copy
-  // of each line, with nothing written.
-  // Reads what BeforeInput reads and reports what a run would stop at or do
-  // silently, instead of stopping (evfix: evfix.txt).
-  virtual void CheckBeforeInput(Findings&, Run&) {}
-  // Reports what a run does to one line that begins with the tag prefix;
-  // called right after Rewrite or NotATagLine of that line, whose working
-  // state it may read.
-  virtual void CheckTagLine(const CheckedLine&, Findings&, Run&) {}
-  // The program's part of the summary, after the counts.
-  virtual void CheckSummary(Findings&, Run&) {}
 };
 
 }  // namespace velmora

@@ -45,14 +45,14 @@ void AddProblemFile(const Group& add) {
        .status = 1,
        .console = CrLf("Error reading conversion file\n"),
        .linuxOnly = kByFaultLibrary});
-  // The cut line is bad and stops the load; the read error is still
-  // pending, so the check after the message reports it as well.
+  // A line cut short by the failed read is no line of the file: the read
+  // error stops the load, not the bad line the cut would make of it.
   add({.name = "read_of_evfix_txt_fails_after_a_bad_lines_start",
        .program = ev,
        .files = with(earlier, "evfix.txt", badCut + " Name\r\n"),
        .fault = AfterBytes(On("evfix.txt", "read"), static_cast<long long>(badCut.size())),
        .status = 1,
-       .console = CrLf("Bad file evfix.txt, line: 2\n") + IoReport(ev, "I/O error 5."),
+       .console = CrLf("Error reading conversion file\n"),
        .linuxOnly = kByFaultLibrary});
   add({.name = "evfix_txt_fails_to_close_the_pending_error_stops_at_the_input",
        .program = ev,

@@ -1,7 +1,9 @@
-// check.h: the check (--check): the program reads what a run reads, by the
-// same code, writes no file, and reports on the console what a run would
-// stop at, silently change or leave as it is, one finding a line in the
-// form editors jump from: "FILE:LINE: text".
+// check.h: the check (--check), a mode beside the run: it reads what a run
+// reads, by the run's own step for each line, writes no file, and reports on
+// the console what a run would stop at, silently change or leave as it is,
+// one finding a line in the form editors jump from: "FILE:LINE: text". A
+// program's own findings come from its ProgramCheck; the run knows nothing
+// of either.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/run/run.h"
+#include "core/run/tag_program.h"
 
 namespace velmora {
 
@@ -73,6 +76,35 @@ struct CheckedLine {
   bool isTag = false;        // a tag line, rewritten; else copied as it is
   std::string_view value;    // of a tag line: what stands between its quotes
 };
+
+// What a program's check adds to the check of the database. The check calls
+// these in the order they are declared here, with the findings it reports.
+class ProgramCheck {
+ public:
+  virtual ~ProgramCheck() = default;
+  // Reads what the program's BeforeInput reads and reports what a run would
+  // stop at or do silently, instead of stopping (evfix: evfix.txt).
+  virtual void BeforeInput(Findings&, Run&) {}
+  // Right before the run's step on a line that begins with the tag prefix:
+  // what the program reports during that step belongs to this line.
+  virtual void LineAhead(std::string_view /*file*/, std::int64_t /*number*/) {}
+  // Reports what a run does to one line that begins with the tag prefix;
+  // called right after the run's step on that line (the program's Rewrite
+  // or NotATagLine), whose working state it may read.
+  virtual void TagLine(const CheckedLine&, Findings&, Run&) {}
+  // The program's part of the summary, after the counts.
+  virtual void Summary(Findings&, Run&) {}
+};
+
+// The check of the database at `path` with `program`'s steps and `check`'s
+// findings: reports them and ends with exit status 0 (nothing to report), 2
+// (findings) or 1 (the files could not be read: the run's own messages).
+[[noreturn]] void RunCheck(TagProgram& program, ProgramCheck& check, Run& run,
+                           const std::string& path);
+// The check without its end: gives the exit status, 0 or 2. Stops the run
+// only where the files cannot be read.
+int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
+               Findings& findings);
 
 // `text` in double quotes, as it is: a word or name a finding names.
 [[nodiscard]] std::string Quoted(std::string_view text);

@@ -3,15 +3,16 @@
 // what a run writes for them, and what a run does to the file itself (line
 // ends, Ctrl-Z bytes, byte order marks, joined files, bytes that are not
 // UTF-8, NUL bytes, lines that look like the tag but are not read).
-#include "core/run/check.h"
+#include "core/check/check.h"
 
 #include <cstring>
+#include <deque>
 
 #include "core/base/bytes.h"
 #include "core/base/utf8_sequence.h"
 #include "core/io/line_reader.h"
 #include "core/io/line_scan.h"
-#include "core/run/driver.h"
+#include "core/run/line_step.h"
 #include "core/text/tag_line.h"
 
 namespace velmora {
@@ -185,6 +186,53 @@ std::string_view EndName(LineEnd end) {
   }
 }
 
+// The runs of Ctrl-Z bytes the reader takes out, where the lines' bytes
+// place them: `at` counts the bytes that ReadLine and ReadPlainRun give
+// before the run, line ends included.
+struct CtrlZRun {
+  std::uint64_t at = 0;
+  bool endsLine = false;  // it became the LF that ends its line
+};
+
+class CtrlZRuns final : public ReadObserver {
+ public:
+  void BufferMoved(std::size_t count) override { bufferAt += count; }
+  void CtrlZRunTakenOut(std::size_t offset, bool endsLine) override {
+    const std::uint64_t at = bufferAt + offset;
+    // One run told once for each read it lies in.
+    if (!endsLine && !runs.empty() && runs.back().at == at && !runs.back().endsLine) return;
+    runs.push_back({at, endsLine});
+  }
+  // Whether a run not yet taken lies at or before `at`.
+  [[nodiscard]] bool AnyAtOrBefore(std::uint64_t at) const {
+    return !runs.empty() && runs.front().at <= at;
+  }
+  // The next run at or before `at`, in file order; false when there is none.
+  bool Take(std::uint64_t at, CtrlZRun& run) {
+    if (!AnyAtOrBefore(at)) return false;
+    run = runs.front();
+    runs.pop_front();
+    return true;
+  }
+
+ private:
+  std::uint64_t bufferAt = 0;  // `at` of the reader's first buffer byte
+  std::deque<CtrlZRun> runs;
+};
+
+// The bytes a line end takes in the lines' bytes.
+std::uint64_t EndLength(LineEnd end) {
+  switch (end) {
+    case LineEnd::kCrLf:
+      return 2;
+    case LineEnd::kCr:
+    case LineEnd::kLf:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 // Lines with bytes that are not UTF-8, held back until the file shows that
 // it is UTF-8 otherwise: only the first this many.
 constexpr std::size_t kHeldNotUtf8 = 100;
@@ -193,14 +241,17 @@ constexpr std::size_t kHeldNotUtf8 = 100;
 // holds that a run passes over, and the lines of the tag for the program.
 class DatabaseCheck {
  public:
-  DatabaseCheck(TagProgram& program, Run& run, const std::string& path, Findings& findings,
-                LineReader& input)
+  DatabaseCheck(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
+                Findings& findings, LineReader& input, CtrlZRuns& ctrlZRuns, std::uint64_t at)
       : program(program),
+        check(check),
         run(run),
         path(path),
         findings(findings),
         input(input),
-        prefix(program.TagPrefix()) {}
+        ctrlZRuns(ctrlZRuns),
+        prefix(program.TagPrefix()),
+        at(at) {}
 
   void ReadAll();
   // The summary's count of each line end, when they are mixed; else empty.
@@ -226,11 +277,14 @@ class DatabaseCheck {
   void ReportNotUtf8(std::int64_t line);
 
   TagProgram& program;
+  ProgramCheck& check;
   Run& run;
   const std::string& path;
   Findings& findings;
   LineReader& input;
+  CtrlZRuns& ctrlZRuns;
   const std::string_view prefix;
+  std::uint64_t at;  // where the next line begins, as CtrlZRun counts
   std::string line;
   std::string written;
   std::string tail;
@@ -246,10 +300,10 @@ void DatabaseCheck::ReadAll() {
   // Room for a whole buffer: nothing is written.
   constexpr std::size_t kRoom = static_cast<std::size_t>(1) << 40;
   while (!input.AtEnd()) {
-    const std::uint64_t at = input.NextByteAt();
     const PlainRun plain = input.ReadPlainRun(prefix, kRoom);
     if (!plain.bytes.empty()) {
       PlainLines(plain.bytes, at);
+      at += plain.bytes.size();
       continue;
     }
     OneLine();
@@ -257,7 +311,7 @@ void DatabaseCheck::ReadAll() {
 }
 
 void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
-  if (input.HasCtrlZRunAtOrBefore(at + bytes.size())) {
+  if (ctrlZRuns.AnyAtOrBefore(at + bytes.size())) {
     EachLine(bytes, 0, bytes.size(), at);
     return;
   }
@@ -309,38 +363,30 @@ bool DatabaseCheck::AddEnds(std::size_t lfs, std::size_t crLfs) {
 }
 
 void DatabaseCheck::OneLine() {
-  input.ReadLine(line);
-  run.StopOnIoError("Cannot read input database");
+  // The run's own step: the line read, its mark taken off.
+  const LineTaken taken = ReadOneLine(input, run, line);
   ++number;
-  if (input.TakeLineMark(line)) {
+  const std::uint64_t endAt = at + (taken.marked ? kByteOrderMark.size() : 0) + line.size();
+  at = endAt + EndLength(taken.end);
+  if (taken.marked) {
     findings.Report(path, number, "byte order marks inside the file",
                     "a byte order mark begins this line (a file saved by a Windows editor "
                     "joined here); a run keeps it in front of the line");
   }
-  LookAtLine(line, input.LastLineEnd(), input.LastLineEndAt());
+  LookAtLine(line, taken.end, endAt);
   if (!BeginsWithTagPrefix(line, prefix)) return;
-  // What a run writes for the line, by the run's own steps.
+  // What a run writes for the line, by the run's own step on a copy; here
+  // the check parts from the run, comparing instead of writing.
   written = line;
-  TagShape shape;
-  const bool isTag = FindTagShape(written, prefix.size(), shape);
-  const std::string_view value =
-      isTag ? std::string_view(line).substr(shape.openQuote + 1,
-                                            shape.closeQuote - shape.openQuote - 1)
-            : std::string_view();
-  if (isTag) {
-    SetTailAside(written, shape, tail);
-    program.Rewrite(written, run);
-    written += tail;
-  } else {
-    program.NotATagLine(written, run);
-  }
-  program.CheckTagLine({.file = path,
-                        .number = number,
-                        .read = line,
-                        .written = written,
-                        .isTag = isTag,
-                        .value = value},
-                       findings, run);
+  check.LineAhead(path, number);
+  const TagJudgement judged = RewriteTagLine(program, prefix.size(), run, written, tail);
+  check.TagLine({.file = path,
+                 .number = number,
+                 .read = line,
+                 .written = written,
+                 .isTag = judged.isTag,
+                 .value = std::string_view(line).substr(judged.valueAt, judged.valueLength)},
+                findings, run);
   // A line of many megabytes gives its room back, as the run's own
   // working strings do.
   ReleaseIfLarge(written);
@@ -372,7 +418,7 @@ void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
   }
   CtrlZRun ctrlZ;
   bool endedByCtrlZ = false;
-  while (input.TakeCtrlZRun(endAt, ctrlZ)) {
+  while (ctrlZRuns.Take(endAt, ctrlZ)) {
     if (ctrlZ.endsLine && ctrlZ.at == endAt && end == LineEnd::kLf) {
       endedByCtrlZ = true;
       findings.Report(path, number, "Ctrl-Z bytes inside the file",
@@ -437,18 +483,20 @@ std::string DatabaseCheck::LineEnds() const {
 
 }  // namespace
 
-void RunCheck(TagProgram& program, Run& run, const std::string& path) {
+void RunCheck(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path) {
   Findings findings(run);
-  run.End(CheckFiles(program, run, path, findings));
+  run.End(CheckFiles(program, check, run, path, findings));
 }
 
-int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings& findings) {
-  program.CheckBeforeInput(findings, run);
+int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
+               Findings& findings) {
+  check.BeforeInput(findings, run);
 
   std::string lineEnds;  // the summary's count of each, when they are mixed
   LineReader input(run.Status());
+  CtrlZRuns ctrlZRuns;
+  input.Watch(ctrlZRuns);  // before the first read, which the UTF-16 test makes
   input.Open(path);
-  input.WatchCtrlZ();  // before the first read, which the UTF-16 test makes
   run.StopOnIoError("Input PGN database not found");
   if (input.BeginsWithUtf16Mark()) {
     run.CheckIo();
@@ -457,10 +505,10 @@ int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings&
   } else {
     run.CheckIo();
     input.SplitJoinedFiles();
-    (void)input.TakeByteOrderMark();
-    DatabaseCheck check(program, run, path, findings, input);
-    check.ReadAll();
-    lineEnds = check.LineEnds();
+    const std::uint64_t at = input.TakeByteOrderMark() ? kByteOrderMark.size() : 0;
+    DatabaseCheck database(program, check, run, path, findings, input, ctrlZRuns, at);
+    database.ReadAll();
+    lineEnds = database.LineEnds();
   }
   input.Close();
   run.CheckIo();
@@ -473,7 +521,7 @@ int CheckFiles(TagProgram& program, Run& run, const std::string& path, Findings&
   findings.Line("Found:");
   findings.PrintCounts();
   if (!lineEnds.empty()) findings.Line(lineEnds);
-  program.CheckSummary(findings, run);
+  check.Summary(findings, run);
   return 2;
 }
 

@@ -1,0 +1,83 @@
+// evfix_check.h: evfix's part of the check: the traps of evfix.txt, what
+// troubles.txt would list, and what a run does to Event values without a
+// word (words dropped, values converted before).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/check/check.h"
+#include "core/text/tag_line.h"
+#include "evfix/evfix_program.h"
+
+namespace velmora {
+
+class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserver {
+ public:
+  explicit EvfixCheck(EvfixProgram& program) : program(program) {}
+
+  // Every line of evfix.txt judged, none stopping the check; the table
+  // loaded as a run loads it.
+  void BeforeInput(Findings& findings, Run& run) override;
+  void LineAhead(std::string_view file, std::int64_t number) override;
+  // Words a run drops, values converted before; what troubles.txt would
+  // list came as the run's step met it.
+  void TagLine(const CheckedLine& line, Findings& findings, Run& run) override;
+  // The unknown sources by frequency, as lines to complete in evfix.txt.
+  void Summary(Findings& findings, Run& run) override;
+
+ private:
+  // The run's problem lines, as findings on the line being checked.
+  bool Take(Problem problem, std::string_view text) override;
+  // One line of evfix.txt.
+  void Seen(const ConversionLineSeen& line) override;
+  void ReportDroppedWords(const CheckedLine& line);
+  void ReportConvertedBefore(const CheckedLine& line);
+
+  EvfixProgram& program;
+  Findings* findings = nullptr;  // from BeforeInput on
+  bool tableRead = false;        // evfix.txt could be read (not UTF-16)
+
+  // Looked up by views, with no string made for each lookup.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  template <typename Value>
+  using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+  // Of evfix.txt: the first entry of each abbreviation, the table's full
+  // names by their first word, and whether the table was found full.
+  struct FirstEntry {
+    std::int64_t line = 0;
+    bool hasFullName = false;
+  };
+  TextMap<FirstEntry> firstEntries;
+  TextMap<std::vector<std::string>> fullNamesByFirstWord;
+  bool tableFull = false;
+
+  // The line whose problems the run's step hands over.
+  std::string_view lineFile;
+  std::int64_t lineNumber = 0;
+
+  // Each unknown source with its count and first line.
+  struct Unknown {
+    std::int64_t count = 0;
+    std::int64_t firstLine = 0;
+  };
+  TextMap<Unknown> unknowns;
+
+  // The walk of a value whose words a run drops, its room kept from line to
+  // line.
+  WordCursor cursor;
+  std::vector<std::string_view> sourceWords;
+  std::vector<std::string_view> awardWords;
+};
+
+}  // namespace velmora

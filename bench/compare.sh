@@ -1,7 +1,8 @@
 #!/bin/bash
 # bench/compare.sh: runs the evfix and whfix of two builds on the same
 # generated databases and compares new.pgn, troubles.txt and the console byte
-# for byte, to show that a speed change leaves every output as it was.
+# for byte, to show that a speed change leaves every output as it was; where
+# the old build has the check (--check), its report and status too.
 #
 #   bash bench/compare.sh OLD_BIN_DIR NEW_BIN_DIR [MEGABYTES]
 #
@@ -97,6 +98,24 @@ for input in "$work"/in/*.pgn; do
       "$program $(basename "$input") ($(stat -c %s "$work/new/new.pgn" 2>/dev/null || echo no) bytes of new.pgn)"
   done
 done
+
+# The check's report and status, where the old build has the check.
+if "$old/evfix" --help 2>/dev/null | grep -q -- --check; then
+  for input in "$work"/in/*.pgn; do
+    for program in evfix whfix; do
+      for build in old new; do
+        dir="$work/$build"
+        rm -rf "$dir" && mkdir -p "$dir"
+        cp "$work/evfix.txt" "$dir/"
+        ln -s "$input" "$dir/in.pgn"
+        bin=$old; [ "$build" = new ] && bin=$new
+        (cd "$dir" && set +e; "$bin/$program" --check in.pgn > console.out; echo "exit $?" >> console.out)
+      done
+      compare_runs "$work/old" "$work/new" \
+        "$program --check $(basename "$input") ($(wc -l < "$work/new/console.out") lines of report)"
+    done
+  done
+fi
 
 # The new build on the LF twins of the generated databases.
 for input in "$work"/in/studies.pgn "$work"/in/long.pgn; do

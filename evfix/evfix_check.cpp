@@ -24,6 +24,8 @@ std::string_view FirstWord(std::string_view text) {
 
 }  // namespace
 
+EvfixCheck::~EvfixCheck() = default;
+
 void EvfixCheck::BeforeInput(Findings& found, Run& run) {
   findings = &found;
   program.SendProblemsTo(*this);

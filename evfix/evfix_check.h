@@ -19,6 +19,9 @@ namespace velmora {
 class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserver {
  public:
   explicit EvfixCheck(EvfixProgram& program) : program(program) {}
+  // Out of line: with three bases, an inline one gives the MinGW linker two
+  // thunks under one section name in every file that holds one.
+  ~EvfixCheck() override;
 
   // Every line of evfix.txt judged, none stopping the check; the table
   // loaded as a run loads it.

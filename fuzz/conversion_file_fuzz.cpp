@@ -47,7 +47,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(status.TakeIoError() == 0);
   // Asked first, as evfix does (which stops on a UTF-16 file); the answer
   // takes no byte away from what is read after it.
-  FUZZ_CHECK(reader.BeginsWithUtf16Mark() == ReferenceBeginsWithUtf16Mark(bytes));
+  FUZZ_CHECK(reader.BeginsAsUtf16() == ReferenceBeginsAsUtf16(bytes));
   FUZZ_CHECK(status.TakeIoError() == 0);
   ConversionTable table;
   const ConversionLoadResult result = ReadConversionLines(reader, table);

@@ -79,14 +79,25 @@ inline std::string ReferenceText(std::string_view bytes, bool fileMark) {
   return text;
 }
 
-// Whether a file begins with a UTF-16 byte order mark, FF FE or FE FF, which
-// the programs refuse: Ctrl-Z bytes at its start are left out, as if the file
-// did not hold them.
-inline bool ReferenceBeginsWithUtf16Mark(std::string_view bytes) {
-  std::size_t start = 0;
-  while (start < bytes.size() && bytes[start] == '\x1a') ++start;
-  const std::string_view first = bytes.substr(start, 2);
-  return first == "\xFF\xFE" || first == "\xFE\xFF";
+// Whether a file is UTF-16, which the programs refuse: it begins with a
+// UTF-16 byte order mark, FF FE or FE FF, or its first eight bytes are four
+// pairs of a byte other than NUL and a NUL (little-endian) or of a NUL and a
+// byte other than NUL (big-endian); a shorter file is judged by its whole
+// pairs, at least two. Judged on the text with its Ctrl-Z bytes settled, as
+// every read gives it (so Ctrl-Z bytes at its start are left out).
+inline bool ReferenceBeginsAsUtf16(std::string_view bytes) {
+  const std::string text = ReferenceText(bytes, false);
+  const std::string_view first = std::string_view(text).substr(0, 8);
+  if (first.substr(0, 2) == "\xFF\xFE" || first.substr(0, 2) == "\xFE\xFF") return true;
+  const std::size_t pairs = first.size() / 2;
+  if (pairs < 2) return false;
+  bool little = true;
+  bool big = true;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    little = little && first[2 * i] != '\0' && first[2 * i + 1] == '\0';
+    big = big && first[2 * i] == '\0' && first[2 * i + 1] != '\0';
+  }
+  return little || big;
 }
 
 // Takes a byte order mark off the start of `text` (Ctrl-Z bytes settled);
@@ -124,8 +135,9 @@ inline std::vector<std::string> ReferenceLines(std::string_view text) {
 // without a line end (the line's byte order mark, if any, at its start). A
 // game's result (1-0, 0-1, 1/2-1/2 or *) that stands at the line's start,
 // after its mark, or right after a blank (bytes 0 to 32), and that `[` and a
-// capital A to Z follow at once, or a mark and these, ends the line: the mark,
-// if any, and the tag begin the next line, which is cut the same way.
+// capital A to Z follow, at once or after blanks (space or tab), or a mark and
+// these, ends the line after the result and its blanks: the mark, if any, and
+// the tag begin the next line, which is cut the same way.
 inline std::vector<std::string> ReferenceSplitJoins(std::string_view line) {
   static constexpr std::string_view kResults[] = {"1-0", "0-1", "1/2-1/2", "*"};
   std::vector<std::string> lines;
@@ -133,15 +145,17 @@ inline std::vector<std::string> ReferenceSplitJoins(std::string_view line) {
   std::size_t textStart = line.substr(0, 3) == kReferenceMark ? 3 : 0;
   for (std::size_t at = textStart; at + 1 < line.size(); ++at) {
     if (line[at] != '[' || line[at + 1] < 'A' || line[at + 1] > 'Z') continue;
-    std::size_t end = at;  // where the result must end
-    if (end - textStart >= 3 && line.substr(end - 3, 3) == kReferenceMark) end -= 3;
+    std::size_t cut = at;  // where the first line ends, its blanks included
+    if (cut - textStart >= 3 && line.substr(cut - 3, 3) == kReferenceMark) cut -= 3;
+    std::size_t end = cut;  // where the result must end
+    while (end > textStart && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
     for (const std::string_view result : kResults) {
       if (end - textStart < result.size()) continue;
       const std::size_t first = end - result.size();
       if (line.substr(first, result.size()) != result) continue;
       if (first != textStart && static_cast<unsigned char>(line[first - 1]) > 32) continue;
-      lines.emplace_back(line.substr(start, end - start));
-      start = end;
+      lines.emplace_back(line.substr(start, cut - start));
+      start = cut;
       textStart = at;
       break;
     }

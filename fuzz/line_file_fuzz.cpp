@@ -46,7 +46,7 @@ IoStatus status;
 void OpenReader(LineReader& reader, const std::string& path, bool database, bool& hadMark) {
   reader.Open(path);
   FUZZ_CHECK(status.TakeIoError() == 0);
-  FUZZ_CHECK(reader.BeginsWithUtf16Mark() == ReferenceBeginsWithUtf16Mark(ReadBytes(path)));
+  FUZZ_CHECK(reader.BeginsAsUtf16() == ReferenceBeginsAsUtf16(ReadBytes(path)));
   FUZZ_CHECK(status.TakeIoError() == 0);
   if (database) reader.SplitJoinedFiles();
   hadMark = database && reader.TakeByteOrderMark();

@@ -498,7 +498,7 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
   input.Watch(ctrlZRuns);  // before the first read, which the UTF-16 test makes
   input.Open(path);
   run.StopOnIoError("Input PGN database not found");
-  if (input.BeginsWithUtf16Mark()) {
+  if (input.BeginsAsUtf16()) {
     run.CheckIo();
     findings.Report(path, 1, "UTF-16 files",
                     "Input PGN database is UTF-16, save it as UTF-8 (a run stops here)");

@@ -161,14 +161,26 @@ bool LineReader::RefillKeeping(std::size_t keep) {
   return ReadMore(bufferSize);
 }
 
-bool LineReader::BeginsWithUtf16Mark() {
+bool LineReader::BeginsAsUtf16() {
   // As for the UTF-8 mark, the buffer has room for the bytes needed to tell.
-  while (fill - position < 2) {
-    const bool more = position == fill ? Refill() : ReadMore(bufferSize + 2 - fill);
-    if (!more) return false;
+  while (fill - position < kUtf16Test) {
+    const bool more = position == fill ? Refill() : ReadMore(bufferSize + kUtf16Test - fill);
+    if (!more) break;
   }
+  const std::size_t size = std::min(fill - position, kUtf16Test);
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(buffer[position + i]); };
-  return (at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF);
+  if (size >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+    return true;
+  }
+  const std::size_t pairs = size / 2;
+  if (pairs < 2) return false;
+  bool little = true;
+  bool big = true;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    little = little && at(2 * i) != 0 && at(2 * i + 1) == 0;
+    big = big && at(2 * i) == 0 && at(2 * i + 1) != 0;
+  }
+  return little || big;
 }
 
 bool LineReader::TakeByteOrderMark() {
@@ -218,19 +230,10 @@ __attribute__((noinline)) std::size_t LineReader::FindJoin(const std::string& li
     const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
     at = k + 1;
     if (k + 1 >= fill || !IsCapitalAToZ(bytes[k + 1])) continue;
-    // The bytes before the `[`, from the line's start when it is near: from
-    // the buffer, and from what the line already holds when the buffer does
-    // not reach back far enough.
-    char context[kJoinContext];
-    std::size_t size = 0;
+    // The bytes before the `[`: what the line holds already, then the
+    // buffer's.
     const std::size_t inBuffer = k - from;
-    const std::size_t fromLine = inBuffer >= kJoinContext ? 0 : kJoinContext - inBuffer;
-    const std::size_t taken = fromLine < line.size() ? fromLine : line.size();
-    for (std::size_t i = line.size() - taken; i < line.size(); ++i) context[size++] = line[i];
-    const std::size_t bufferFrom = inBuffer > kJoinContext ? k - kJoinContext : from;
-    for (std::size_t i = bufferFrom; i < k; ++i) context[size++] = bytes[i];
-    const bool fromLineStart = inBuffer + line.size() <= kJoinContext;
-    const std::size_t lead = JoinLeadBefore(std::string_view(context, size), fromLineStart);
+    const std::size_t lead = JoinLeadBefore(line, std::string_view(bytes + from, inBuffer), true);
     // KeptForJoin keeps a mark and its `[` in one buffer.
     if (lead != kNoJoin && lead <= inBuffer) return k - lead;
   }
@@ -251,14 +254,17 @@ std::size_t LineReader::KeptForJoin(std::size_t from) const {
 
 bool LineReader::MayBeJoinedTag(std::size_t lineFrom, std::size_t at) const {
   const char* const bytes = buffer.get();
-  if (!MayEndResult(bytes[at - 1])) return false;
+  if (!MayEndResult(bytes[at - 1]) && !IsJoinBlank(bytes[at - 1])) return false;
   if (at + 1 >= fill) return true;  // the next read tells; ReadLine looks
   if (!IsCapitalAToZ(bytes[at + 1])) return false;
-  std::size_t lineStart = at;
-  while (lineStart > lineFrom && bytes[lineStart - 1] != kLf) --lineStart;
-  const std::size_t size = at - lineStart < kJoinContext ? at - lineStart : kJoinContext;
-  return JoinLeadBefore(std::string_view(bytes + at - size, size),
-                        at - lineStart <= kJoinContext) != kNoJoin;
+  // Back over the blanks (a run stops before a mark inside a line), then
+  // as far as JoinLeadBefore needs, or to the line's start when it is near.
+  std::size_t from = at;
+  while (from > lineFrom && IsJoinBlank(bytes[from - 1])) --from;
+  const std::size_t stop = from > lineFrom + kJoinContext ? from - kJoinContext : lineFrom;
+  while (from > stop && bytes[from - 1] != kLf) --from;
+  const bool fromLineStart = from == lineFrom || bytes[from - 1] == kLf;
+  return JoinLeadBefore({}, std::string_view(bytes + from, at - from), fromLineStart) != kNoJoin;
 }
 
 LineEnd LineReader::ReadLine(std::string& line) {

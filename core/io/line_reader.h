@@ -77,9 +77,13 @@ class LineReader {
   // From now on `observer` is told what the reader takes out of the file;
   // given before the first read, it sees it all.
   void Watch(ReadObserver& observer) { this->observer = &observer; }
-  // Right after Open: whether the file begins with a UTF-16 byte order mark
-  // (FF FE or FE FF). Reads what it needs to tell, consuming nothing.
-  [[nodiscard]] bool BeginsWithUtf16Mark();
+  // Right after Open: whether the file is UTF-16: it begins with a UTF-16
+  // byte order mark (FF FE or FE FF), or its first eight bytes are four
+  // pairs of a byte other than NUL and a NUL (little-endian) or of a NUL and
+  // a byte other than NUL (big-endian); a shorter file is judged by its whole
+  // pairs, at least two. Ctrl-Z bytes at its start are left out, as every
+  // read leaves them. Reads what it needs to tell, consuming nothing.
+  [[nodiscard]] bool BeginsAsUtf16();
   // Right after Open: takes a UTF-8 byte order mark off the file's start and
   // tells whether there was one. Reads what it needs to tell, never more
   // than three bytes past the buffer's size.
@@ -183,7 +187,11 @@ class LineReader {
   };
   // Past bufferSize: room for the byte order mark's test, for the line end
   // of a Ctrl-Z run met at a read's end, and for the bytes kept for a join.
-  static constexpr std::size_t kBufferSpare = kByteOrderMark.size() + 1 + 4;
+  // Past bufferSize: room for the bytes the UTF-16 test reads, for the line
+  // end of a Ctrl-Z run met at a read's end, and for the bytes kept for a
+  // join.
+  static constexpr std::size_t kUtf16Test = 8;
+  static constexpr std::size_t kBufferSpare = kUtf16Test + 1 + 4;
 
   IoStatus& status;
   std::size_t bufferSize;

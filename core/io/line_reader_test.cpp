@@ -287,8 +287,15 @@ TEST(LineReader, JoinedFilesSplitAfterTheResult) {
       {"a *" + mark + "[Event", {"a *", mark + "[Event"}},  // the mark goes with the tag
       {"a * *[A *[B", {"a * *", "[A *", "[B"}},             // every place counts
       {"a *[A 1-0[B\r\nc", {"a *", "[A 1-0", "[B", "c"}},
+      // Blanks between the result and the tag stay with the result.
+      {"a * [Event", {"a * ", "[Event"}},
+      {"1. e4 1-0 \t [White \"x\"]\r\n", {"1. e4 1-0 \t ", "[White \"x\"]"}},
+      {"* [A", {"* ", "[A"}},
+      {"a *  " + mark + "[A", {"a *  ", mark + "[A"}},
+      {"a *" + std::string(40, ' ') + "[A", {"a *" + std::string(40, ' '), "[A"}},
       // Nothing else splits.
-      {"a * [Event", {"a * [Event"}},
+      {"a *, [Event", {"a *, [Event"}},
+      {"a 1-0 x [Event", {"a 1-0 x [Event"}},
       {"a 21-0[Event", {"a 21-0[Event"}},
       {"a *[event", {"a *[event"}},
       {"a 1-0[%clk 0:01]", {"a 1-0[%clk 0:01]"}},
@@ -389,7 +396,7 @@ TEST(LineReader, TellsHowEachLineEndedAndWhereCtrlZRunsWent) {
   }
 }
 
-TEST(LineReader, Utf16MarksAreToldWithoutConsumingAByte) {
+TEST(LineReader, Utf16IsToldWithoutConsumingAByte) {
   const struct {
     std::string in;
     bool utf16;
@@ -403,6 +410,20 @@ TEST(LineReader, Utf16MarksAreToldWithoutConsumingAByte) {
       {"\xEF\xBB\xBF", false},
       {"", false},
       {"a\xFF\xFE", false},
+      // Without a mark: the first eight bytes, or a shorter file's whole
+      // pairs (two at least), in the order of either byte order.
+      {std::string("[\0E\0v\0e\0n\0", 10), true},
+      {std::string("\0[\0E\0v\0e", 8), true},
+      {std::string("\x1a\x1a[\0E\0v\0e\0", 10), true},  // Ctrl-Z at the start left out
+      {std::string("[\0E\0", 4), true},
+      {std::string("[\0E\0v", 5), true},
+      {std::string("[\0", 2), false},
+      {std::string("[\0E\0v\0ee", 8), false},
+      {std::string("[\0E\0\0v\0e", 8), false},
+      {std::string("\0\0\0\0", 4), false},
+      {std::string("[\0\0E", 4), false},
+      {std::string("[\0E\0v\0e", 7), true},  // three whole pairs, the last byte alone
+      {"[Event \"\0\0\"]", false},
   };
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
@@ -412,14 +433,17 @@ TEST(LineReader, Utf16MarksAreToldWithoutConsumingAByte) {
       WriteBytes(in, c.in);
       LineReader reader(status, bufferSize);
       reader.Open(in);
-      EXPECT_EQ(c.utf16, reader.BeginsWithUtf16Mark());
-      // Every byte is still there to be read.
+      EXPECT_EQ(c.utf16, reader.BeginsAsUtf16());
       std::string all, line;
       while (!reader.AtEnd()) {
         reader.ReadLine(line);
         all += line;
       }
-      EXPECT_EQ(c.in, all);
+      // Every byte is still there to be read, Ctrl-Z bytes at the start
+      // left out as ever.
+      std::string_view kept = c.in;
+      while (!kept.empty() && kept.front() == '\x1a') kept.remove_prefix(1);
+      EXPECT_EQ(kept, all);
       reader.Close();
       EXPECT_EQ(0, status.TakeIoError());
     }

@@ -112,7 +112,7 @@ void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath) {
   run.StopOnIoError("Input PGN database not found");
   // A UTF-16 database would be read as bytes and written back corrupted:
   // refused before new.pgn of an earlier run is replaced.
-  if (input.BeginsWithUtf16Mark()) run.FatalStop("Input PGN database is UTF-16, save it as UTF-8");
+  if (input.BeginsAsUtf16()) run.FatalStop("Input PGN database is UTF-16, save it as UTF-8");
   // A first read that fails ends the run as the end-of-input test would
   // have met it, but before new.pgn is created.
   run.CheckIo();

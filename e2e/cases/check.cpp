@@ -238,6 +238,15 @@ void AddCheck(const Group& add) {
        .console = CrLf("in.pgn:1: Input PGN database is UTF-16, save it as UTF-8 (a run stops "
                        "here)\n") +
                   Found("  1 UTF-16 files\n")});
+  // Without a mark alike, not as lines of NUL bytes.
+  add({.name = "utf16_database_without_a_mark",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", std::string("[\0W\0h\0i\0t\0e\0\r\0\n\0", 16)}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: Input PGN database is UTF-16, save it as UTF-8 (a run stops "
+                       "here)\n") +
+                  Found("  1 UTF-16 files\n")});
   add({.name = "utf16_conversion_file",
        .program = ev,
        .args = kCheckArgs,

@@ -172,6 +172,19 @@ void AddRealWorld(const Group& add) {
        .console = TableLine(2) + EvfixSummary(4, 1, 0),
        .after = {{"new.pgn", "[Event \"QQ#1\"]\r\n\r\n1. e4 1-0\r\n" + evfixOut},
                  {"troubles.txt", "unknown: QQ\r\n"}}});
+  // Files that end in a result and blanks, joined with cat: the next file's
+  // first tag begins a line of its own; the blanks stay with the result.
+  add({.name = "evfix_files_ending_in_a_result_and_a_blank_joined",
+       .program = ev,
+       .files = {{"in.pgn", lastGame + " " + crlfGames}, {"evfix.txt", table}},
+       .console = TableLine(2) + EvfixSummary(4, 1, 0),
+       .after = {{"new.pgn", "[Event \"QQ#1\"]\r\n\r\n1. e4 1-0 \r\n" + evfixOut},
+                 {"troubles.txt", "unknown: QQ\r\n"}}});
+  add({.name = "whfix_files_ending_in_a_result_and_a_tab_joined",
+       .program = wh,
+       .files = {{"in.pgn", "1. e4 *\t" + crlfGames}},
+       .console = ConvertedLine(3),
+       .after = {{"new.pgn", "1. e4 *\t\r\n" + whfixOut}}});
   add({.name = "whfix_files_joined_without_line_ends_before_the_ctrl_z",
        .program = wh,
        .files = {{"in.pgn", "1. e4 1-0\x1a" + crlfGames + "\r\n1. d4 0-1\x1a\x1a" + crlfGames}},

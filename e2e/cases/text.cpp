@@ -11,10 +11,10 @@ namespace velmora {
 
 namespace {
 
-// `text` as UTF-16 in the byte order of `bigEndian`, with its mark first;
-// the text is ASCII.
-std::string Utf16(const std::string& text, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+// `text` as UTF-16 in the byte order of `bigEndian`, with its mark first
+// unless `marked` is false; the text is ASCII.
+std::string Utf16(const std::string& text, bool bigEndian, bool marked = true) {
+  std::string out = !marked ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char c : text) {
     out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
   }
@@ -80,6 +80,37 @@ void AddText(const Group& add) {
          .status = 1,
          .console = CrLf("evfix.txt is UTF-16, save it as UTF-8\n")});
   }
+  // Without a mark (as some converters write it) alike: the first bytes'
+  // NULs tell.
+  for (const bool bigEndian : {false, true}) {
+    add({.name = bigEndian ? "whfix_refuses_a_utf16_be_database_without_a_mark"
+                           : "whfix_refuses_a_utf16_database_without_a_mark",
+         .program = wh,
+         .files = {{"in.pgn", Utf16(kWhiteIn, bigEndian, false)}, {"new.pgn", kEarlierNew}},
+         .status = 1,
+         .console = CrLf("Input PGN database is UTF-16, save it as UTF-8\n")});
+    add({.name = bigEndian ? "evfix_refuses_a_utf16_be_table_without_a_mark"
+                           : "evfix_refuses_a_utf16_table_without_a_mark",
+         .program = ev,
+         .files = {{"in.pgn", kSmallEvent},
+                   {"evfix.txt", Utf16(kTable, bigEndian, false)},
+                   {"new.pgn", kEarlierNew},
+                   {"troubles.txt", kEarlierTroubles}},
+         .status = 1,
+         .console = CrLf("evfix.txt is UTF-16, save it as UTF-8\n")});
+  }
+  // A database of three characters is still told; NUL bytes that are not
+  // in pairs like this are read as bytes.
+  add({.name = "evfix_refuses_a_short_utf16_database_without_a_mark",
+       .program = ev,
+       .files = {{"in.pgn", std::string("*\0\r\0\n\0", 6)}, {"evfix.txt", kTable}},
+       .status = 1,
+       .console = TableLine(2) + CrLf("Input PGN database is UTF-16, save it as UTF-8\n")});
+  add({.name = "whfix_reads_nul_bytes_that_are_not_utf16_as_bytes",
+       .program = wh,
+       .files = {{"in.pgn", std::string("[\0\0\0E\0v\0\r\n", 10) + kWhiteIn}},
+       .console = ConvertedLine(1),
+       .after = {{"new.pgn", std::string("[\0\0\0E\0v\0\r\n", 10) + kWhiteOut}}});
   add({.name = "a_database_of_the_two_mark_bytes_alone_is_refused",
        .program = wh,
        .files = {{"in.pgn", "\xFF\xFE"}},
@@ -127,10 +158,11 @@ void AddText(const Group& add) {
          .console = ConvertedLine(1),
          .after = {{"new.pgn", pad + "1-0\r\n" + kWhiteOut}}});
   }
-  // Nothing but a result right before the tag's bracket and a capital splits.
+  // Nothing but a result, perhaps blanks after it, right before the tag's
+  // bracket and a capital splits.
   const std::string whole =
-      "1. e4 * [White \"Alpha, B. GammaCD\"]\r\n21-0[White \"x\"]\r\n*[white \"x\"]\r\n"
-      "1-0[%clk 0:01]\r\nx*[White \"x\"]\r\n";
+      "1. e4 *, [White \"Alpha, B. GammaCD\"]\r\n21-0[White \"x\"]\r\n*[white \"x\"]\r\n"
+      "1-0[%clk 0:01]\r\nx*[White \"x\"]\r\n1-0 \v[White \"x\"]\r\n";
   add({.name = "lines_that_only_look_joined_stay_whole",
        .program = wh,
        .files = {{"in.pgn", whole}},

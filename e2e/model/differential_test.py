@@ -353,11 +353,13 @@ class Generator:
             return rng.choice([b"\xff\xfe" + text.encode("utf-16-le"),
                                b"\xfe\xff" + text.encode("utf-16-be"),
                                b"\xff\xfe\x00\x00" + text.encode("utf-32-le"),
-                               b"\xff\xfe", b"\xfe\xff" + data, b"\xff\xfe" + data])
+                               b"\xff\xfe", b"\xfe\xff" + data, b"\xff\xfe" + data,
+                               text.encode("utf-16-le"), text.encode("utf-16-be")])
         if kind < 2 * rate:
             return rng.choice([b"\xff", b"\xfe", b"\xff\xff", b"\xfe\xfe", b"\x1a\xff\xfe",
                                b"\xff\x1a\xfe", model.BOM + b"\xff\xfe", b" \xfe\xff",
-                               b"\xfe\r\n\xff"]) + data
+                               b"\xfe\r\n\xff", b"[\x00E\x00", b"[\x00\x00\x00",
+                               b"\x00E\x00\x00", b"\x1a[\x1a\x00"]) + data
         return data
 
     def across_the_first_read(self):

@@ -99,8 +99,9 @@ def data_start(data: bytes) -> int:
 def split_joined(mark: bytes, text: bytes):
     """A database line as read, cut where two files were joined without a
     line end: a game's result that stands at the line's start (after its
-    mark) or right after a blank, and that `[` and a capital A to Z follow at
-    once, or a byte order mark and then these, ends the line there. What
+    mark) or right after a blank, and that `[` and a capital A to Z follow,
+    at once or after blanks (space or tab), or a byte order mark and then
+    these, ends the line after the result and its blanks. What
     follows (the mark, if any, and the tag) begins the next line, which is
     looked at again the same way. Gives the lines as (mark, text)."""
     lines = []
@@ -108,15 +109,18 @@ def split_joined(mark: bytes, text: bytes):
     at = text.find(b"[", start)
     while at >= 0:
         if at + 1 < len(text) and 65 <= text[at + 1] <= 90:
-            end = at  # where the result must end
+            cut = at  # where the first line ends, its blanks included
             between = b""
             if text[start:at].endswith(BOM):
-                end, between = at - len(BOM), BOM
+                cut, between = at - len(BOM), BOM
+            end = cut  # where the result must end
+            while end > start and text[end - 1] in b" \t":
+                end -= 1
             for result in RESULTS:
                 first = end - len(result)
                 if first >= start and text[first:end] == result and (
                         first == start or text[first - 1] <= 32):
-                    lines.append((mark, text[start:end]))
+                    lines.append((mark, text[start:cut]))
                     mark, start = between, at
                     break
         at = text.find(b"[", at + 1)
@@ -142,13 +146,42 @@ def read_table_lines(data: bytes):
     return [text for _, text in lines]
 
 
+def settled_start(data: bytes, size: int) -> bytes:
+    """The first `size` bytes of a file as a read gives them, its Ctrl-Z
+    bytes settled: a run with a byte other than CR and LF on each side
+    becomes one LF, every other run is left out (those at the file's start
+    among them)."""
+    out = bytearray()
+    i = 0
+    while i < len(data) and len(out) < size:
+        if data[i] == CTRL_Z:
+            j = i
+            while j < len(data) and data[j] == CTRL_Z:
+                j += 1
+            if out and out[-1] not in (CR, LF) and j < len(data) and data[j] not in (CR, LF):
+                out.append(LF)
+            i = j
+        else:
+            out.append(data[i])
+            i += 1
+    return bytes(out[:size])
+
+
 def is_utf16(data: bytes) -> bool:
-    """The file begins with a UTF-16 byte order mark, FF FE or FE FF (UTF-32
-    LE begins alike): it is refused, not read. Ctrl-Z bytes at the file's
-    start are left out, as if the file did not hold them (data_start), as
-    for the UTF-8 mark."""
-    start = data_start(data)
-    return data[start:start + 2] in UTF16_MARKS
+    """The file is UTF-16: it begins with a UTF-16 byte order mark, FF FE or
+    FE FF (UTF-32 LE begins alike), or its first eight bytes are four pairs
+    of a byte other than NUL and a NUL (little-endian) or of a NUL and a
+    byte other than NUL (big-endian); a shorter file is judged by its whole
+    pairs, at least two. It is refused, not read. Judged as a read gives the
+    bytes, Ctrl-Z bytes settled (those at the start left out)."""
+    first = settled_start(data, 8)
+    if first[:2] in UTF16_MARKS:
+        return True
+    pairs = [first[i:i + 2] for i in range(0, len(first) - 1, 2)]
+    if len(pairs) < 2:
+        return False
+    return (all(a != 0 and b == 0 for a, b in pairs)
+            or all(a == 0 and b != 0 for a, b in pairs))
 
 
 # ---- characters ----

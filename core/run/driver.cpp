@@ -97,6 +97,15 @@ Command ReadCommand(const ProgramText& text, Run& run) {
       run.End(1);
     }
   }
+  // One database a run: what follows it (`evfix *.pgn`) is named, not
+  // passed over in silence.
+  std::string ignored;
+  std::string argument;
+  for (std::size_t n = command.check ? 3 : 2; platform::Argument(n, argument); ++n) {
+    ignored += ignored.empty() ? "Ignored: " : " ";
+    ignored += argument;
+  }
+  if (!ignored.empty()) run.ConsoleLine(ignored);
   return command;
 }
 

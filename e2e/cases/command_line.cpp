@@ -89,6 +89,25 @@ void AddCommandLine(const Group& add) {
        .files = {{"--help", kWhiteIn}},
        .console = ConvertedLine(1),
        .after = {{"new.pgn", kWhiteOut}}});
+  // Arguments after the database are named right after the banner and
+  // left alone; the status is the run's.
+  add({.name = "arguments_after_the_database_are_named",
+       .program = wh,
+       .args = {"in.pgn", "b.pgn", "two words", "--check"},
+       .files = {{"in.pgn", kWhiteIn}, {"b.pgn", kWhiteIn}},
+       .console = CrLf("Ignored: b.pgn two words --check\n") + ConvertedLine(1),
+       .after = {{"new.pgn", kWhiteOut}}});
+  add({.name = "arguments_after_the_checked_database_are_named",
+       .program = ev,
+       .args = {"--check", "in.pgn", "in.pgn"},
+       .files = {{"in.pgn", "[Event \"XY\"]\r\n"}, {"evfix.txt", kTable}},
+       .console = CrLf("Ignored: in.pgn\nNothing to report.\n")});
+  add({.name = "arguments_after_a_missing_database_are_named_before_it_stops",
+       .program = ev,
+       .args = {"missing.pgn", "x"},
+       .files = {{"evfix.txt", kTable}},
+       .status = 1,
+       .console = CrLf("Ignored: x\n") + TableLine(2) + CrLf("Input PGN database not found\n")});
   add({.name = "help_is_only_the_whole_argument",
        .program = wh,
        .args = {"--helpful"},

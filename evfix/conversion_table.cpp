@@ -107,15 +107,17 @@ ConversionLoadResult ReadConversionLines(LineReader& reader, ConversionTable& ta
                                          ConversionLineObserver* observer) {
   // Notepad saves UTF-8 with a byte order mark; it is no part of the first
   // entry, nor of the first entry of a second such file joined to it.
-  (void)reader.TakeByteOrderMark();
+  std::uint64_t at = reader.TakeByteOrderMark() ? kByteOrderMark.size() : 0;
   ConversionLoadResult result;
   std::string line;
   ConversionLineSeen seen;
   while (!reader.AtEnd()) {
-    reader.ReadLine(line);
+    seen.end = reader.ReadLine(line);
     // A line cut short by a failed read is no line of the file.
     if (reader.HasFailed()) break;
     ++seen.number;
+    seen.endAt = at + line.size();
+    at = seen.endAt + LineEndLength(seen.end);
     (void)reader.TakeLineMark(line);
     seen.text = line;
     seen.parsed = ParseConversionLine(line);

@@ -97,9 +97,13 @@ struct ConversionLoadResult {
 
 // One line of evfix.txt as the load met it.
 struct ConversionLineSeen {
-  std::int64_t number = 0;     // in the file, from 1, as an editor counts
+  std::int64_t number = 0;     // as a run counts lines, from 1
   std::int32_t entryLine = 0;  // the lines that are no comment up to this one
   std::string_view text;       // without its byte order mark
+  LineEnd end = LineEnd::kNone;
+  // Where its end stands among the bytes the reader gave, as a
+  // ReadObserver counts them.
+  std::uint64_t endAt = 0;
   ConversionLine parsed{};
   // The entry the line became; null for a comment, a bad line and an entry
   // past the last.

@@ -30,6 +30,7 @@ void EvfixCheck::BeforeInput(Findings& found, Run& run) {
   findings = &found;
   program.SendProblemsTo(*this);
   LineReader reader(run.Status());
+  reader.Watch(tableCtrlZRuns);  // before the first read, which the UTF-16 test makes
   if (program.OpenTable(reader, run)) {
     findings->Report(kTableFile, 1, "UTF-16 files",
                      "evfix.txt is UTF-16, save it as UTF-8 (a run stops here; the database "
@@ -44,7 +45,8 @@ void EvfixCheck::BeforeInput(Findings& found, Run& run) {
 }
 
 void EvfixCheck::Seen(const ConversionLineSeen& line) {
-  const std::int64_t number = line.number;
+  const std::int64_t number = tableLines.Number();
+  tableLines.Passed(line.end, tableCtrlZRuns.EndedLine(line.endAt, line.end));
   const ConversionLine& parsed = line.parsed;
   if (parsed.kind == ConversionLineKind::kComment) {
     const ConversionLine before = ParseConversionLine(line.text.substr(0, line.text.find("/*")));

@@ -44,6 +44,9 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   EvfixProgram& program;
   Findings* findings = nullptr;  // from BeforeInput on
   bool tableRead = false;        // evfix.txt could be read (not UTF-16)
+  // Its lines as an editor numbers them.
+  CtrlZRuns tableCtrlZRuns;
+  EditorLines tableLines;
 
   // Looked up by views, with no string made for each lookup.
   struct TextHash {

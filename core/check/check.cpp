@@ -10,6 +10,7 @@
 
 #include "core/base/bytes.h"
 #include "core/base/utf8_sequence.h"
+#include "core/io/joined_files.h"
 #include "core/io/line_reader.h"
 #include "core/io/line_scan.h"
 #include "core/run/line_step.h"
@@ -112,6 +113,28 @@ std::string Shown(std::string_view bytes) {
   return shown;
 }
 
+void CtrlZRuns::CtrlZRunTakenOut(std::size_t offset, bool endsLine) {
+  const std::uint64_t at = bufferAt + offset;
+  // One run told once for each read it lies in.
+  if (!endsLine && !runs.empty() && runs.back().at == at && !runs.back().endsLine) return;
+  runs.push_back({at, endsLine});
+}
+
+bool CtrlZRuns::Take(std::uint64_t at, CtrlZRun& run) {
+  if (!AnyAtOrBefore(at)) return false;
+  run = runs.front();
+  runs.pop_front();
+  return true;
+}
+
+bool CtrlZRuns::EndedLine(std::uint64_t endAt, LineEnd end) {
+  bool ended = false;
+  CtrlZRun run;
+  while (Take(endAt, run))
+    ended = ended || (run.endsLine && run.at == endAt && end == LineEnd::kLf);
+  return ended;
+}
+
 namespace {
 
 // What one line holds that a run passes over without a word.
@@ -186,53 +209,6 @@ std::string_view EndName(LineEnd end) {
   }
 }
 
-// The runs of Ctrl-Z bytes the reader takes out, where the lines' bytes
-// place them: `at` counts the bytes that ReadLine and ReadPlainRun give
-// before the run, line ends included.
-struct CtrlZRun {
-  std::uint64_t at = 0;
-  bool endsLine = false;  // it became the LF that ends its line
-};
-
-class CtrlZRuns final : public ReadObserver {
- public:
-  void BufferMoved(std::size_t count) override { bufferAt += count; }
-  void CtrlZRunTakenOut(std::size_t offset, bool endsLine) override {
-    const std::uint64_t at = bufferAt + offset;
-    // One run told once for each read it lies in.
-    if (!endsLine && !runs.empty() && runs.back().at == at && !runs.back().endsLine) return;
-    runs.push_back({at, endsLine});
-  }
-  // Whether a run not yet taken lies at or before `at`.
-  [[nodiscard]] bool AnyAtOrBefore(std::uint64_t at) const {
-    return !runs.empty() && runs.front().at <= at;
-  }
-  // The next run at or before `at`, in file order; false when there is none.
-  bool Take(std::uint64_t at, CtrlZRun& run) {
-    if (!AnyAtOrBefore(at)) return false;
-    run = runs.front();
-    runs.pop_front();
-    return true;
-  }
-
- private:
-  std::uint64_t bufferAt = 0;  // `at` of the reader's first buffer byte
-  std::deque<CtrlZRun> runs;
-};
-
-// The bytes a line end takes in the lines' bytes.
-std::uint64_t EndLength(LineEnd end) {
-  switch (end) {
-    case LineEnd::kCrLf:
-      return 2;
-    case LineEnd::kCr:
-    case LineEnd::kLf:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 // Lines with bytes that are not UTF-8, held back until the file shows that
 // it is UTF-8 otherwise: only the first this many.
 constexpr std::size_t kHeldNotUtf8 = 100;
@@ -271,7 +247,8 @@ class DatabaseCheck {
   // named; else false, and nothing counted.
   bool AddEnds(std::size_t lfs, std::size_t crLfs);
   // What a line holds that a run passes over: `line` without its end.
-  void LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
+  // Gives whether a Ctrl-Z run ended it.
+  bool LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
   void CountEnd(LineEnd end);
   void LookForTheTag(std::string_view line);
   void ReportNotUtf8(std::int64_t line);
@@ -288,7 +265,8 @@ class DatabaseCheck {
   std::string line;
   std::string written;
   std::string tail;
-  std::int64_t number = 0;
+  EditorLines lines;
+  std::int64_t number = 0;    // of the line being looked at
   std::int64_t ends[3] = {};  // CR LF, CR, LF
   LineEnd firstEnd = LineEnd::kNone;
   bool endsReported = false;
@@ -321,7 +299,7 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
   for (std::size_t from = 0; from < bytes.size();) {
     const LineTally tally = TallyPlainLines(bytes.data(), from, bytes.size(), prefix[1]);
     if (AddEnds(tally.lfs, tally.crLfs)) {
-      number += static_cast<std::int64_t>(tally.lfs);
+      lines.PassedLfs(tally.lfs);
     } else {
       EachLine(bytes, from, tally.stop, at);
     }
@@ -341,8 +319,9 @@ void DatabaseCheck::EachLine(std::string_view bytes, std::size_t from, std::size
         static_cast<const char*>(std::memchr(bytes.data() + from, kLf, to - from)) - bytes.data());
     const bool crLf = lf > from && bytes[lf - 1] == kCr;
     const std::size_t end = crLf ? lf - 1 : lf;
-    ++number;
-    LookAtLine(bytes.substr(from, end - from), crLf ? LineEnd::kCrLf : LineEnd::kLf, at + end);
+    const LineEnd ending = crLf ? LineEnd::kCrLf : LineEnd::kLf;
+    number = lines.Number();
+    lines.Passed(ending, LookAtLine(bytes.substr(from, end - from), ending, at + end));
     from = lf + 1;
   }
 }
@@ -365,15 +344,15 @@ bool DatabaseCheck::AddEnds(std::size_t lfs, std::size_t crLfs) {
 void DatabaseCheck::OneLine() {
   // The run's own step: the line read, its mark taken off.
   const LineTaken taken = ReadOneLine(input, run, line);
-  ++number;
+  number = lines.Number();
   const std::uint64_t endAt = at + (taken.marked ? kByteOrderMark.size() : 0) + line.size();
-  at = endAt + EndLength(taken.end);
+  at = endAt + LineEndLength(taken.end);
   if (taken.marked) {
     findings.Report(path, number, "byte order marks inside the file",
                     "a byte order mark begins this line (a file saved by a Windows editor "
                     "joined here); a run keeps it in front of the line");
   }
-  LookAtLine(line, taken.end, endAt);
+  lines.Passed(taken.end, LookAtLine(line, taken.end, endAt));
   if (!BeginsWithTagPrefix(line, prefix)) return;
   // What a run writes for the line, by the run's own step on a copy; here
   // the check parts from the run, comparing instead of writing.
@@ -393,7 +372,7 @@ void DatabaseCheck::OneLine() {
   ReleaseIfLarge(line);
 }
 
-void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {
+bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {
   const LineBytes bytes = LookAtBytes(text);
   if (bytes.markInside) {
     findings.Report(path, number, "byte order marks inside the file",
@@ -430,12 +409,19 @@ void DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
     }
   }
   if (end == LineEnd::kJoined) {
-    findings.Report(path, number, "places where files were joined",
-                    "a tag follows the result at once (files joined without a line end); a "
-                    "run ends the line after the result");
+    if (!text.empty() && IsJoinBlank(text.back())) {
+      findings.Report(path, number, "places where files were joined",
+                      "a tag follows the result and blanks (files joined without a line end); "
+                      "a run ends the line after the blanks");
+    } else {
+      findings.Report(path, number, "places where files were joined",
+                      "a tag follows the result at once (files joined without a line end); a "
+                      "run ends the line after the result");
+    }
   }
   if (!endedByCtrlZ) CountEnd(end);
   if (!BeginsWithTagPrefix(text, prefix)) LookForTheTag(text);
+  return endedByCtrlZ;
 }
 
 void DatabaseCheck::ReportNotUtf8(std::int64_t at) {

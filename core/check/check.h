@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/io/line_reader.h"
 #include "core/run/run.h"
 #include "core/run/tag_program.h"
 
@@ -70,7 +72,7 @@ class Findings {
 // the program.
 struct CheckedLine {
   std::string_view file;     // as the user named it
-  std::int64_t number = 0;   // as a run counts lines, from 1
+  std::int64_t number = 0;   // as an editor shows it (EditorLines)
   std::string_view read;     // the line, without its byte order mark
   std::string_view written;  // what a run writes for it, mark aside
   bool isTag = false;        // a tag line, rewritten; else copied as it is
@@ -94,6 +96,53 @@ class ProgramCheck {
   virtual void TagLine(const CheckedLine&, Findings&, Run&) {}
   // The program's part of the summary, after the counts.
   virtual void Summary(Findings&, Run&) {}
+};
+
+// The runs of Ctrl-Z bytes a reader takes out, where the lines' bytes place
+// them: `at` counts the bytes that ReadLine and ReadPlainRun give before the
+// run, line ends and byte order marks included. Watches the reader from
+// before its first read.
+struct CtrlZRun {
+  std::uint64_t at = 0;
+  bool endsLine = false;  // it became the LF that ends its line
+};
+
+class CtrlZRuns final : public ReadObserver {
+ public:
+  void BufferMoved(std::size_t count) override { bufferAt += count; }
+  void CtrlZRunTakenOut(std::size_t offset, bool endsLine) override;
+  // Whether a run not yet taken lies at or before `at`.
+  [[nodiscard]] bool AnyAtOrBefore(std::uint64_t at) const {
+    return !runs.empty() && runs.front().at <= at;
+  }
+  // The next run at or before `at`, in file order; false when there is none.
+  bool Take(std::uint64_t at, CtrlZRun& run);
+  // Takes the runs at or before `endAt`, where a line that ended in `end`
+  // ends, and tells whether one of them ended it: then its LF is no byte of
+  // the file, and an editor shows the line and the next as one.
+  bool EndedLine(std::uint64_t endAt, LineEnd end);
+
+ private:
+  std::uint64_t bufferAt = 0;  // `at` of the reader's first buffer byte
+  std::deque<CtrlZRun> runs;
+};
+
+// Lines numbered as an editor shows them (and grep -n, sed -n, compilers):
+// one more than the LF bytes of the file before the line's first byte. A
+// line end that is no LF of the file (a lone CR, a join, a Ctrl-Z run) does
+// not count, so both parts of a line that a run splits carry one number.
+class EditorLines {
+ public:
+  [[nodiscard]] std::int64_t Number() const { return lfs + 1; }
+  // A line ended in `end`, perhaps by a Ctrl-Z run, is passed.
+  void Passed(LineEnd end, bool endedByCtrlZ) {
+    if (end == LineEnd::kCrLf || (end == LineEnd::kLf && !endedByCtrlZ)) ++lfs;
+  }
+  // `count` lines that end in an LF of the file are passed.
+  void PassedLfs(std::size_t count) { lfs += static_cast<std::int64_t>(count); }
+
+ private:
+  std::int64_t lfs = 0;
 };
 
 // The check of the database at `path` with `program`'s steps and `check`'s

@@ -40,6 +40,11 @@ enum class LineEnd {
   kNone,    // the file's end
 };
 
+// The bytes a line end takes among the bytes ReadLine gives.
+constexpr std::size_t LineEndLength(LineEnd end) {
+  return end == LineEnd::kCrLf ? 2 : end == LineEnd::kCr || end == LineEnd::kLf ? 1 : 0;
+}
+
 // Told by a reader what it takes out of the file, for a mode that reports
 // it (the check); a run gives its reader none. Offsets count the bytes that
 // ReadLine and ReadPlainRun give, line ends included, from the buffer's first

@@ -183,7 +183,9 @@ void AddCheck(const Group& add) {
                         "  1 lines that are no tag\n")});
 
   // The file itself: lines like the tag that are not read, line ends,
-  // Ctrl-Z bytes, marks, joins, bytes that are not UTF-8, NUL bytes.
+  // Ctrl-Z bytes, marks, joins, bytes that are not UTF-8, NUL bytes; each
+  // at the line an editor shows (the join and the Ctrl-Z run end no line
+  // there).
   add({.name = "whfix_the_file",
        .program = wh,
        .args = kCheckArgs,
@@ -211,15 +213,15 @@ void AddCheck(const Group& add) {
                 "GammaCD\\\"]\"\n"
                 "in.pgn:4: a tag follows the result at once (files joined without a line "
                 "end); a run ends the line after the result\n"
-                "in.pgn:7: bytes that are not UTF-8 in a file that is UTF-8 otherwise (a "
+                "in.pgn:6: bytes that are not UTF-8 in a file that is UTF-8 otherwise (a "
                 "guess: text of another code page pasted in)\n"
-                "in.pgn:7: this line ends in LF, the lines before in CR LF (mixed line ends; "
+                "in.pgn:6: this line ends in LF, the lines before in CR LF (mixed line ends; "
                 "a run writes CR LF everywhere)\n"
-                "in.pgn:8: Ctrl-Z bytes end this line (two DOS files joined?); a run ends the "
+                "in.pgn:7: Ctrl-Z bytes end this line (two DOS files joined?); a run ends the "
                 "line there and leaves them out\n"
-                "in.pgn:10: a byte order mark begins this line (a file saved by a Windows "
+                "in.pgn:8: a byte order mark begins this line (a file saved by a Windows "
                 "editor joined here); a run keeps it in front of the line\n"
-                "in.pgn:11: 1 NUL byte(s) in this line\n") +
+                "in.pgn:9: 1 NUL byte(s) in this line\n") +
            Found("  3 lines that look like the tag but are not read\n"
                  "  1 places where files were joined\n"
                  "  1 lines with bytes that are not UTF-8\n"
@@ -228,6 +230,41 @@ void AddCheck(const Group& add) {
                  "  1 byte order marks inside the file\n"
                  "  1 lines with NUL bytes\n") +
            CrLf("Line ends of in.pgn: 8 CR LF, 0 CR, 1 LF\n")});
+
+  // On joined files and lone CRs, LINE is the line grep -n and editors show:
+  // both parts of a line a run splits carry its number (here grep -n gives
+  // 3 for the first QQ, 4 for ZZ, 5 for the second QQ); evfix.txt alike.
+  add({.name = "evfix_findings_at_the_lines_an_editor_shows",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"XY#1\"]\r\n\r\n1. e4 *[Event \"QQ#2\"]\r\n\r1. d4 1-0 [Event "
+                  "\"ZZ\"]\r\n[Event \"QQ\"]\r\n"},
+                 {"evfix.txt", "XY Example\rXY Again\r\n"}},
+       .status = 2,
+       .console =
+           CrLf("evfix.txt:1: never used: line 1 has \"XY\" first\n"
+                "in.pgn:3: a tag follows the result at once (files joined without a line end); "
+                "a run ends the line after the result\n"
+                "in.pgn:3: unknown source \"QQ\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:4: this line ends in CR, the lines before in CR LF (mixed line ends; a "
+                "run writes CR LF everywhere)\n"
+                "in.pgn:4: a tag follows the result and blanks (files joined without a line "
+                "end); a run ends the line after the blanks\n"
+                "in.pgn:4: unknown source \"ZZ\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n"
+                "in.pgn:5: unknown source \"QQ\": not in evfix.txt, so a run keeps it and "
+                "lists it as unknown\n") +
+           Found("  1 entries never used\n"
+                 "  2 places where files were joined\n"
+                 "  3 unknown sources\n"
+                 "  1 files with mixed line ends\n") +
+           CrLf("Line ends of in.pgn: 5 CR LF, 1 CR, 0 LF\n\n"
+                "Unknown sources, most frequent first. Copy these lines into evfix.txt and\n"
+                "put each full name in place of its /* comment */:\n"
+                "QQ /* 2 times, first in line 3 */\n"
+                "ZZ /* 1 time, first in line 4 */\n")});
 
   // UTF-16 is a finding of the check, which goes on where it can.
   add({.name = "utf16_database",

@@ -51,14 +51,15 @@ void AddWhfixRuns(const Group& add) {
        .after = {{"new.pgn", "[White \"Alpha_" + names + ", B._CD\"]\r\n" + "[Black \"x\"]\r\n" +
                                  kWhiteOut}}});
   // A quoted argument with blanks names one file; a second argument is
-  // ignored; new.pgn goes beside the input, not into the current directory.
+  // named as ignored; new.pgn goes beside the input, not into the current
+  // directory.
   add({.name = "arguments_and_paths",
        .program = wh,
        .args = {"../data dir/my db.pgn", "ignored.pgn"},
        .cwd = "work",
        .dirs = {"work"},
        .files = {{"data dir/my db.pgn", kWhiteIn}},
-       .console = ConvertedLine(1),
+       .console = CrLf("Ignored: ignored.pgn\n") + ConvertedLine(1),
        .after = {{"data dir/new.pgn", kWhiteOut}}});
 
   const struct {

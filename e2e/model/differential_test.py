@@ -492,8 +492,10 @@ def run_program(path, workdir, database, table, blocked, earlier):
 
 def check_problems(path, workdir, database, new_pgn, troubles):
     """After a completed run: --check in the same folder changes no file, every
-    value it says a run writes is the line the run wrote (new.pgn, the marks
-    aside), and every line of troubles.txt has its finding."""
+    finding names a line of the file as an editor numbers them, every value
+    it says a run writes is what the run wrote for a line that stands there
+    (new.pgn, the marks aside), and every line of troubles.txt has its
+    finding."""
     names = ("in.pgn", "new.pgn", "troubles.txt", "evfix.txt")
 
     def state():
@@ -514,19 +516,27 @@ def check_problems(path, workdir, database, new_pgn, troubles):
     if done.returncode not in (0, 2):
         return problems + ["--check ended with %d" % done.returncode]
     mark = model.BOM
-    written = new_pgn.split(b"\r\n")
+    file_mark, _ = model.read_database(database)
+    written = new_pgn[len(file_mark):].split(b"\r\n")
+    # The lines a run writes for each line an editor shows.
+    by_number = {}
+    for index, number in enumerate(model.database_line_numbers(database)):
+        by_number.setdefault(number, []).append(index)
     findings = [line for line in done.stdout.split(b"\r\n") if line.startswith(b"in.pgn:")]
+    editor_lines = database.split(b"\n")
     for finding in findings:
+        number = int(finding.split(b":", 2)[1])
+        if not 1 <= number <= max(len(editor_lines), 1):
+            problems.append("--check names line %d of a file of %d: %r"
+                            % (number, len(editor_lines), finding[:200]))
+            continue
         if b" becomes " not in finding:
             continue
-        number = int(finding.split(b":", 2)[1])
-        line = written[number - 1] if number <= len(written) else b""
-        if number == 1 and database.startswith(mark):
-            line = line[len(mark):]
-        if line.startswith(mark):
-            line = line[len(mark):]
-        if not finding.endswith(b" becomes " + line):
-            problems.append("--check says %r, the run wrote %r" % (finding[-200:], line[:200]))
+        lines = [written[i] for i in by_number.get(number, ()) if i < len(written)]
+        lines = [line[len(mark):] if line.startswith(mark) else line for line in lines]
+        if not any(finding.endswith(b" becomes " + line) for line in lines):
+            problems.append("--check says %r, the run wrote %r at that line"
+                            % (finding[-200:], [line[:200] for line in lines]))
     if troubles is not None:
         listed = troubles.split(b"\r\n")
         kinds = ((lambda t: t.startswith(b"unknown: ") and len(t) > 9, b": unknown source "),

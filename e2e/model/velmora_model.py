@@ -21,7 +21,7 @@ LINE_BREAKERS = re.compile(b"[\r\n\x1a]")  # the bytes that may end a line
 
 # ---- reading files ----
 
-def read_lines(data: bytes, take_mark: bool):
+def read_lines(data: bytes, take_mark: bool, numbers=None):
     """(file_mark, lines) of a file, each line (mark, text). CR LF, a lone CR
     and a lone LF each end a line; an LF right after a CR belongs to that
     line end. A run of Ctrl-Z bytes with a byte other than CR and LF on each
@@ -34,7 +34,9 @@ def read_lines(data: bytes, take_mark: bool):
     Windows editor, joined in front of another) is the first line's mark. A
     line holds at most one mark; a second one right after it is text. A last
     line without a line end is still a line, even one of a mark alone;
-    nothing after the last line end, and a file's mark alone, are no line."""
+    nothing after the last line end, and a file's mark alone, are no line.
+    Given a list as `numbers`, appends to it each line's number as an editor
+    shows it: one more than the LF bytes of the file before the line."""
     n = len(data)
     file_start = data_start(data)
     lines = []
@@ -43,6 +45,14 @@ def read_lines(data: bytes, take_mark: bool):
     # Nothing but a mark of this line stands before: the line's start.
     at_start = True
     may_mark = True
+    lfs = 0  # LF bytes before the line being read
+    number = 1  # its number as an editor shows it
+
+    def add(line):
+        lines.append(line)
+        if numbers is not None:
+            numbers.append(number)
+
     i = 0
     while i < n:
         c = data[i]
@@ -53,7 +63,8 @@ def read_lines(data: bytes, take_mark: bool):
             # The byte before is no CR or LF when the line has a byte of its
             # own already; the one after needs to be there and be neither.
             if not at_start and j < n and data[j] not in (CR, LF):
-                lines.append((mark, bytes(text)))
+                add((mark, bytes(text)))
+                number = lfs + 1
                 mark, text, at_start, may_mark = b"", bytearray(), True, True
             i = j
         elif at_start and may_mark and data[i:i + 3] == BOM:
@@ -65,15 +76,19 @@ def read_lines(data: bytes, take_mark: bool):
                 may_mark = False
             i += 3
         elif c in (CR, LF):
-            lines.append((mark, bytes(text)))
+            add((mark, bytes(text)))
             mark, text, at_start, may_mark = b"", bytearray(), True, True
             i += 1
-            if c == CR:
+            if c == LF:
+                lfs += 1
+            else:
                 j = i
                 while j < n and data[j] == CTRL_Z:
                     j += 1
                 if j < n and data[j] == LF:
                     i = j + 1
+                    lfs += 1
+            number = lfs + 1
         else:
             # This byte and every one up to the next CR, LF or Ctrl-Z are
             # text of the line.
@@ -83,7 +98,7 @@ def read_lines(data: bytes, take_mark: bool):
             at_start = False
             i = j
     if mark or text:
-        lines.append((mark, bytes(text)))
+        add((mark, bytes(text)))
     return file_mark, lines
 
 
@@ -136,6 +151,16 @@ def read_database(data: bytes):
     (split_joined)."""
     file_mark, lines = read_lines(data, take_mark=True)
     return file_mark, [piece for mark, text in lines for piece in split_joined(mark, text)]
+
+
+def database_line_numbers(data: bytes):
+    """The number an editor shows for each line of read_database(data): both
+    parts of a line cut where files were joined carry the number of the line
+    they stand in."""
+    numbers = []
+    _, lines = read_lines(data, take_mark=True, numbers=numbers)
+    return [number for (mark, text), number in zip(lines, numbers)
+            for _ in split_joined(mark, text)]
 
 
 def read_table_lines(data: bytes):

@@ -11,10 +11,11 @@ namespace velmora {
 namespace {
 
 void AddPaths(const Group& add) {
-  const std::string converted = ConvertedLine(1);
+  const std::string converted = CrLf("Ignored: ignored.pgn\n") + ConvertedLine(1);
 
   // new.pgn goes beside the input, whatever the current directory; a quoted
-  // argument with blanks names one file; a second argument is ignored.
+  // argument with blanks names one file; a second argument is named as
+  // ignored.
   const struct {
     std::string_view name;
     std::string input, cwd, argument;

@@ -241,6 +241,8 @@ class DatabaseCheck {
   // where they begin. Without Ctrl-Z runs, lines of ASCII that cannot look
   // like the tag are only counted, by their ends.
   void PlainLines(std::string_view bytes, std::uint64_t at);
+  // Whole lines in [from, to) of `bytes`, counted in bulk where they can be.
+  void TallyLines(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t at);
   // The lines of `bytes` in [from, to), each looked at alone.
   void EachLine(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t at);
   // Counts `lfs` line ends, `crLfs` of them CR LF, when that needs no line
@@ -250,7 +252,8 @@ class DatabaseCheck {
   // Gives whether a Ctrl-Z run ended it.
   bool LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
   void CountEnd(LineEnd end);
-  void LookForTheTag(std::string_view line);
+  // Whether the line looks like the tag and is not read as it: reported.
+  bool LookForTheTag(std::string_view line);
   void ReportNotUtf8(std::int64_t line);
 
   TagProgram& program;
@@ -293,19 +296,38 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
     EachLine(bytes, 0, bytes.size(), at);
     return;
   }
+  // A line that holds the tag past its start is looked at alone; the lines
+  // between are tallied.
+  std::size_t from = 0;
+  for (std::size_t inside = bytes.find(prefix); inside != std::string_view::npos;
+       inside = bytes.find(prefix, inside + 1)) {
+    if (inside == 0 || bytes[inside - 1] == kLf) continue;       // at a line's start
+    const std::size_t lineStart = bytes.rfind(kLf, inside) + 1;  // npos + 1 is 0
+    if (lineStart < from) continue;                              // a second in that line
+    const auto* lf =
+        static_cast<const char*>(std::memchr(bytes.data() + inside, kLf, bytes.size() - inside));
+    TallyLines(bytes, from, lineStart, at);
+    from = static_cast<std::size_t>(lf - bytes.data()) + 1;
+    EachLine(bytes, lineStart, from, at);
+  }
+  TallyLines(bytes, from, bytes.size(), at);
+}
+
+void DatabaseCheck::TallyLines(std::string_view bytes, std::size_t from, std::size_t to,
+                               std::uint64_t at) {
   // Lines of ASCII are counted by their ends, a vector step at a time, up
   // to a line that may look like the tag or holds other bytes; that line is
   // looked at alone.
-  for (std::size_t from = 0; from < bytes.size();) {
-    const LineTally tally = TallyPlainLines(bytes.data(), from, bytes.size(), prefix[1]);
+  while (from < to) {
+    const LineTally tally = TallyPlainLines(bytes.data(), from, to, prefix[1]);
     if (AddEnds(tally.lfs, tally.crLfs)) {
       lines.PassedLfs(tally.lfs);
     } else {
       EachLine(bytes, from, tally.stop, at);
     }
-    if (tally.stop == bytes.size()) return;
-    const auto* lf = static_cast<const char*>(
-        std::memchr(bytes.data() + tally.stop, kLf, bytes.size() - tally.stop));
+    if (tally.stop == to) return;
+    const auto* lf =
+        static_cast<const char*>(std::memchr(bytes.data() + tally.stop, kLf, to - tally.stop));
     from = static_cast<std::size_t>(lf - bytes.data()) + 1;
     EachLine(bytes, tally.stop, from, at);
   }
@@ -420,7 +442,11 @@ bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
     }
   }
   if (!endedByCtrlZ) CountEnd(end);
-  if (!BeginsWithTagPrefix(text, prefix)) LookForTheTag(text);
+  const bool lookAlike = !BeginsWithTagPrefix(text, prefix) && LookForTheTag(text);
+  if (!lookAlike && text.find(prefix, 1) != std::string_view::npos) {
+    findings.Report(path, number, "tags inside a line",
+                    "a tag inside a line: a run neither converts nor counts it");
+  }
   return endedByCtrlZ;
 }
 
@@ -445,20 +471,21 @@ void DatabaseCheck::CountEnd(LineEnd end) {
   }
 }
 
-void DatabaseCheck::LookForTheTag(std::string_view text) {
+bool DatabaseCheck::LookForTheTag(std::string_view text) {
   // Only a line that begins with a blank, or with a bracket and the tag's
   // first letter in either case, may look like it.
-  if (text.empty()) return;
+  if (text.empty()) return false;
   if (text[0] == '[') {
-    if (text.size() < 2 || (text[1] | 0x20) != (prefix[1] | 0x20)) return;
+    if (text.size() < 2 || (text[1] | 0x20) != (prefix[1] | 0x20)) return false;
   } else if (!IsBlank(static_cast<unsigned char>(text[0]))) {
-    return;
+    return false;
   }
   const std::string_view how = LooksLikeTheTag(text, prefix);
-  if (how.empty()) return;
+  if (how.empty()) return false;
   findings.Report(path, number, "lines that look like the tag but are not read",
                   "looks like a " + std::string(prefix) + "\"...\"] line, but has " +
                       std::string(how) + "; a run copies it unchanged, uncounted: " + Shown(text));
+  return true;
 }
 
 std::string DatabaseCheck::LineEnds() const {

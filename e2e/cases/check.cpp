@@ -266,6 +266,28 @@ void AddCheck(const Group& add) {
                 "QQ /* 2 times, first in line 3 */\n"
                 "ZZ /* 1 time, first in line 4 */\n")});
 
+  // The tag past a line's start, where no join splits the line: in a tag
+  // line's tail, after another byte than a blank behind the result, in a
+  // comment; a line like the tag is named as that alone.
+  add({.name = "evfix_tags_inside_a_line",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"XY#1\"] [Event \"XY\"]\r\n1. e4 *, [Event \"XY#2\"]\r\n{a [Event "
+                  "b}\r\n [Event \"x\"]\r\n1. d4 * [Event \"XY\"]\r\n"},
+                 {"evfix.txt", kTable}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: a tag inside a line: a run neither converts nor counts it\n"
+                       "in.pgn:2: a tag inside a line: a run neither converts nor counts it\n"
+                       "in.pgn:3: a tag inside a line: a run neither converts nor counts it\n"
+                       "in.pgn:4: looks like a [Event \"...\"] line, but has a blank before its "
+                       "bracket; a run copies it unchanged, uncounted: \" [Event \\\"x\\\"]\"\n"
+                       "in.pgn:5: a tag follows the result and blanks (files joined without a line "
+                       "end); a run ends the line after the blanks\n") +
+                  Found("  3 tags inside a line\n"
+                        "  1 lines that look like the tag but are not read\n"
+                        "  1 places where files were joined\n")});
+
   // UTF-16 is a finding of the check, which goes on where it can.
   add({.name = "utf16_database",
        .program = wh,

@@ -124,8 +124,7 @@ bool EvfixCheck::Take(Problem problem, std::string_view text) {
     case Problem::kUnknown: {
       if (!tableRead) break;
       if (text.empty()) {
-        findings->Report(lineFile, lineNumber, "values without a source",
-                         "no word names a source: troubles.txt lists a bare \"unknown: \"");
+        noSource = true;  // reported with the line written, in TagLine
         break;
       }
       auto found = unknowns.find(text);
@@ -138,9 +137,12 @@ bool EvfixCheck::Take(Problem problem, std::string_view text) {
       break;
     }
     case Problem::kTooLong:
-      findings->Report(lineFile, lineNumber, "lines over 50 characters",
-                       {"a run writes ", text, ", ", std::to_string(CharacterCount(text)),
-                        " characters: listed as \"to long: \""});
+      if (noSource) {
+        tooLongWaits = true;
+        tooLongText.assign(text);
+        break;
+      }
+      ReportTooLong(text);
       break;
     case Problem::kNotATag:
       findings->Report(lineFile, lineNumber, "lines that are no tag",
@@ -151,8 +153,27 @@ bool EvfixCheck::Take(Problem problem, std::string_view text) {
   return true;  // nothing is written
 }
 
+void EvfixCheck::ReportTooLong(std::string_view text) {
+  findings->Report(lineFile, lineNumber, "lines over 50 characters",
+                   {"a run writes ", text, ", ", std::to_string(CharacterCount(text)),
+                    " characters: listed as \"to long: \""});
+}
+
 void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
+  if (noSource) {
+    noSource = false;
+    findings->ReportChange(line, "values without a source",
+                           {"no word names a source: troubles.txt lists a bare \"unknown: \", "
+                            "and a run writes the rest of the value after a blank"});
+  }
+  if (tooLongWaits) {
+    tooLongWaits = false;
+    ReportTooLong(tooLongText);
+    ReleaseIfLarge(tooLongText);
+  }
   if (!line.isTag) return;
+  // Only a run's line with a backslash may hold an escape the rules made.
+  if (line.written.find('\\') != std::string_view::npos) ReportEscapes(line);
   // The run's rewrite of the line counted the words that name a source and
   // the awards; only a value where it dropped some is walked again, to name
   // them.
@@ -185,6 +206,22 @@ void EvfixCheck::ReportDroppedWords(const CheckedLine& line) {
                          {"a run keeps only the last word that names a source (and the last "
                           "award) and drops ",
                           dropped});
+}
+
+void EvfixCheck::ReportEscapes(const CheckedLine& line) {
+  cursor.text.assign(line.value);
+  cursor.start = 0;
+  ClassifyEventWords(cursor, againParts);
+  const ConversionEntry* entry = program.Table().Find(againParts.source);
+  const std::string_view fullName = entry != nullptr && !entry->FullName().empty()
+                                        ? entry->FullName()
+                                        : std::string_view(againParts.source);
+  ComposeEventValue(fullName, againParts, againValue);
+  velmora::ReportEscapes(line, againValue, *findings);
+  for (std::string* text : {&cursor.text, &againParts.source, &againParts.suffix, &againParts.award,
+                            &againParts.remarks, &againValue}) {
+    ReleaseIfLarge(*text);
+  }
 }
 
 void EvfixCheck::ReportConvertedBefore(const CheckedLine& line) {

@@ -39,7 +39,10 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   // One line of evfix.txt.
   void Seen(const ConversionLineSeen& line) override;
   void ReportDroppedWords(const CheckedLine& line);
+  // The new value made again, to see what the string rules escape in it.
+  void ReportEscapes(const CheckedLine& line);
   void ReportConvertedBefore(const CheckedLine& line);
+  void ReportTooLong(std::string_view text);
 
   EvfixProgram& program;
   Findings* findings = nullptr;  // from BeforeInput on
@@ -68,9 +71,14 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   TextMap<std::vector<std::string>> fullNamesByFirstWord;
   bool tableFull = false;
 
-  // The line whose problems the run's step hands over.
+  // The line whose problems the run's step hands over. A value without a
+  // source is reported with what a run writes for it, once the step is
+  // done; a "to long: " of that line waits behind it.
   std::string_view lineFile;
   std::int64_t lineNumber = 0;
+  bool noSource = false;
+  bool tooLongWaits = false;
+  std::string tooLongText;
 
   // Each unknown source with its count and first line.
   struct Unknown {
@@ -84,6 +92,8 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   WordCursor cursor;
   std::vector<std::string_view> sourceWords;
   std::vector<std::string_view> awardWords;
+  EventParts againParts;
+  std::string againValue;
 };
 
 }  // namespace velmora

@@ -27,6 +27,18 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
                     "begins with [White but is no tag line: a run copies it unchanged");
     return;
   }
+  // Only a run's line with a backslash may hold an escape the rules made.
+  if (line.written.find('\\') != std::string_view::npos) {
+    again.cursor.text.assign(line.value);
+    again.cursor.start = 0;
+    GatherWhiteParts(again.cursor, again.parts);
+    ComposeWhiteValue(again.parts, again.value);
+    ReportEscapes(line, again.value, findings);
+    for (std::string* text : {&again.cursor.text, &again.parts.surnames, &again.parts.initials,
+                              &again.value}) {
+      ReleaseIfLarge(*text);
+    }
+  }
   // The first two words are judged alone, before the co-author words, which
   // are judged as they come: a value of a million words needs no list of
   // them.

@@ -5,6 +5,7 @@
 
 #include "core/check/check.h"
 #include "core/text/tag_line.h"
+#include "whfix/white_rewrite.h"
 
 namespace velmora {
 
@@ -14,6 +15,7 @@ class WhfixCheck final : public ProgramCheck {
 
  private:
   WordCursor cursor;  // its room kept from line to line
+  WhiteWork again;    // a value's rewrite, made again to see what it escapes
 };
 
 }  // namespace velmora

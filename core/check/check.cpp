@@ -14,6 +14,7 @@
 #include "core/io/line_reader.h"
 #include "core/io/line_scan.h"
 #include "core/run/line_step.h"
+#include "core/text/pgn_string.h"
 #include "core/text/tag_line.h"
 
 namespace velmora {
@@ -87,6 +88,13 @@ void Findings::PrintCounts() {
   for (const auto& [name, count] : counts) {
     Line("  " + std::to_string(count) + " " + name);
   }
+}
+
+void ReportEscapes(const CheckedLine& line, std::string_view value, Findings& findings) {
+  if (!PgnStringChanges(value)) return;
+  findings.ReportChange(line, "values a run escapes",
+                        {"the new value holds a \" or ends in a \\ outside an escape pair: a "
+                         "run escapes it (\\\" or \\\\) to keep the PGN string whole"});
 }
 
 std::string Quoted(std::string_view text) {

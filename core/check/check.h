@@ -155,6 +155,11 @@ class EditorLines {
 int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
                Findings& findings);
 
+// The finding on a rewritten line whose new value, `value` before the
+// string rules, a run writes escaped (a `"` as \", a last backslash as \\).
+// Nothing when the rules leave it as it is.
+void ReportEscapes(const CheckedLine& line, std::string_view value, Findings& findings);
+
 // `text` in double quotes, as it is: a word or name a finding names.
 [[nodiscard]] std::string Quoted(std::string_view text);
 

@@ -58,4 +58,13 @@ std::size_t EscapePairAtEnd(std::string_view word) {
   return backslashes % 2 == 1 ? 2 : 0;
 }
 
+bool PgnStringChanges(std::string_view value) {
+  if (!HoldsAnyOf<'"', '\\'>(value)) return false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '"') return true;
+    if (value[i] == '\\' && ++i == value.size()) return true;  // else a pair
+  }
+  return false;
+}
+
 }  // namespace velmora

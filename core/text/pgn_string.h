@@ -43,6 +43,10 @@ bool HoldsAnyOf(std::string_view value) {
 // A value without `"` and `\` is appended unchanged.
 void AppendPgnString(std::string& out, std::string_view value);
 
+// Whether AppendPgnString writes `value` otherwise than it is: it holds a
+// `"` outside an escape pair, or ends in a backslash that is no pair's.
+[[nodiscard]] bool PgnStringChanges(std::string_view value);
+
 // The length (2) of the escape pair `\"` or `\\` that `word` ends with, read
 // left to right from the word's first byte, or 0.
 [[nodiscard]] std::size_t EscapePairAtEnd(std::string_view word);

@@ -37,6 +37,7 @@ TEST(AppendPgnString, EscapesLoneQuotesAndAFinalBackslash) {
     AppendPgnString(out, c.in);
     EXPECT_EQ("head" + std::string(c.want), out);
     EXPECT_TRUE(IsPgnString(c.want));
+    EXPECT_EQ(c.in != c.want, PgnStringChanges(c.in));
   }
 }
 

@@ -288,6 +288,67 @@ void AddCheck(const Group& add) {
                         "  1 lines that look like the tag but are not read\n"
                         "  1 places where files were joined\n")});
 
+  // Changes a run makes without a word are shown with what it writes: the
+  // blank in front of a value without a source (its "to long: " after it),
+  // quotes and a last backslash escaped by the string rules, from the value
+  // or from a full name; a quote the run drops with its word is no change.
+  add({.name = "evfix_silent_changes_shown",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[Event \"{#3}\"]\r\n[Event \"{" + std::string(55, 'r') +
+                                "}\"]\r\n[Event \"QQ#1\"]\r\n[Event \"Q\"]\r\n[Event \"XY#1 "
+                                "{\"a\"}\"]\r\n[Event \"XY#1 \"hi\" ZZ#2\"]\r\n"},
+                 {"evfix.txt", kTable + "QQ \"Quoted\"\r\nZZ Zeta\r\nQ Q\\\r\n"}},
+       .status = 2,
+       .console = CrLf(
+           "evfix.txt:4: the full name is in quotes: a run keeps them, written as \\\"\n"
+           "evfix.txt:6: the full name holds a backslash: a run keeps it with the byte after it as "
+           "one escape pair\n"
+           "in.pgn:1: no word names a source: troubles.txt lists a bare \"unknown: \", and a run "
+           "writes the rest of the value after a blank: [Event \"{#3}\"] becomes [Event \" "
+           "{#3}\"]\n"
+           "in.pgn:2: no word names a source: troubles.txt lists a bare \"unknown: \", and a run "
+           "writes the rest of the value after a blank: [Event "
+           "\"{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"] becomes [Event \" "
+           "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"]\n"
+           "in.pgn:2: a run writes [Event \" "
+           "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"], 68 characters: listed as "
+           "\"to long: \"\n"
+           "in.pgn:3: the new value holds a \" or ends in a \\ outside an escape pair: a run "
+           "escapes it (\\\" or \\\\) to keep the PGN string whole: [Event \"QQ#1\"] becomes "
+           "[Event \"\\\"Quoted\\\"#1\"]\n"
+           "in.pgn:4: the new value holds a \" or ends in a \\ outside an escape pair: a run "
+           "escapes it (\\\" or \\\\) to keep the PGN string whole: [Event \"Q\"] becomes [Event "
+           "\"Q\\\\\"]\n"
+           "in.pgn:5: the new value holds a \" or ends in a \\ outside an escape pair: a run "
+           "escapes it (\\\" or \\\\) to keep the PGN string whole: [Event \"XY#1 {\"a\"}\"] "
+           "becomes [Event \"Example Chess Review#1 {\\\"a\\\"}\"]\n"
+           "in.pgn:6: a run keeps only the last word that names a source (and the last award) and "
+           "drops \"XY#1\", \"\"hi\"\": [Event \"XY#1 \"hi\" ZZ#2\"] becomes [Event \"Zeta#2\"]\n"
+           "\n"
+           "Found:\n"
+           "  2 full names in quotes or with a backslash\n"
+           "  2 values without a source\n"
+           "  1 lines over 50 characters\n"
+           "  3 values a run escapes\n"
+           "  1 values whose words a run drops\n")});
+  add({.name = "whfix_escapes_shown",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[White \"\"Mirage\"\"]\r\n[White \"Havel, B. \"X\"Y\"]\r\n[White "
+                  "\"A\\\"b, C.\"]\r\n"}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: the new value holds a \" or ends in a \\ outside an escape pair: "
+                       "a run escapes it (\\\" or \\\\) to keep the PGN string whole: [White "
+                       "\"\"Mirage\"\"] becomes [White \"\\\"Mirage\\\"\"]\n"
+                       "in.pgn:2: the new value holds a \" or ends in a \\ outside an escape pair: "
+                       "a run escapes it (\\\" or \\\\) to keep the PGN string whole: [White "
+                       "\"Havel, B. \"X\"Y\"] becomes [White \"Havel_\\\"X\\\", B._Y\"]\n"
+                       "\n"
+                       "Found:\n"
+                       "  2 values a run escapes\n")});
+
   // UTF-16 is a finding of the check, which goes on where it can.
   add({.name = "utf16_database",
        .program = wh,

@@ -16,6 +16,25 @@ constexpr std::string_view kTableFile = "evfix.txt";
 constexpr std::int64_t kConvertedListed = 10;
 constexpr std::string_view kConvertedBefore = "values that hold a full name already";
 
+// Why a line of evfix.txt cannot give `source` as its abbreviation; empty
+// when one can (the word before the line's first space, its blanks trimmed,
+// at most four bytes).
+std::string_view WhyNoAbbreviation(std::string_view source) {
+  if (source.size() > kMaxAbbreviationLength) {
+    return "more than 4 bytes, and an abbreviation has at most 4";
+  }
+  if (source.find("/*") != std::string_view::npos) {
+    return "it holds /*, which makes a line of evfix.txt a comment";
+  }
+  if (TrimBlanks(source) != source) {
+    return "it begins or ends in a blank or control byte, which evfix.txt trims";
+  }
+  if (source.starts_with(kByteOrderMark)) {
+    return "it begins with a byte order mark, which evfix.txt leaves out";
+  }
+  return {};
+}
+
 std::string_view FirstWord(std::string_view text) {
   std::size_t end = 0;
   while (end < text.size() && !IsBlank(static_cast<unsigned char>(text[end]))) ++end;
@@ -268,13 +287,33 @@ void EvfixCheck::Summary(Findings& findings, Run&) {
     return a.second.count != b.second.count ? a.second.count > b.second.count
                                             : a.second.firstLine < b.second.firstLine;
   });
-  findings.Line("");
-  findings.Line("Unknown sources, most frequent first. Copy these lines into evfix.txt and");
-  findings.Line("put each full name in place of its /* comment */:");
-  for (const auto& [source, unknown] : byCount) {
-    findings.Line(std::string(source) + " /* " + std::to_string(unknown.count) +
-                  (unknown.count == 1 ? " time" : " times") + ", first in line " +
-                  std::to_string(unknown.firstLine) + " */");
+  // Only a word that a line of evfix.txt can hold as its abbreviation goes
+  // into the lines to paste; the others follow apart, with the reason.
+  std::vector<std::pair<std::string_view, Unknown>> entries;
+  std::vector<std::pair<std::string_view, Unknown>> others;
+  for (const auto& source : byCount) {
+    (WhyNoAbbreviation(source.first).empty() ? entries : others).push_back(source);
+  }
+  const auto counted = [](const Unknown& unknown) {
+    return std::to_string(unknown.count) + (unknown.count == 1 ? " time" : " times") +
+           ", first in line " + std::to_string(unknown.firstLine);
+  };
+  if (!entries.empty()) {
+    findings.Line("");
+    findings.Line("Unknown sources, most frequent first. Copy these lines into evfix.txt and");
+    findings.Line("put each full name in place of its /* comment */:");
+    for (const auto& [source, unknown] : entries) {
+      findings.Line(std::string(source) + " /* " + counted(unknown) + " */");
+    }
+  }
+  if (!others.empty()) {
+    findings.Line("");
+    findings.Line("Unknown sources that evfix.txt cannot hold as an abbreviation (a word of a");
+    findings.Line("title or remark taken for the source? mend the value):");
+    for (const auto& [source, unknown] : others) {
+      findings.Line(Quoted(source) + " (" + counted(unknown) +
+                    "): " + std::string(WhyNoAbbreviation(source)));
+    }
   }
 }
 

@@ -34,8 +34,8 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
     GatherWhiteParts(again.cursor, again.parts);
     ComposeWhiteValue(again.parts, again.value);
     ReportEscapes(line, again.value, findings);
-    for (std::string* text : {&again.cursor.text, &again.parts.surnames, &again.parts.initials,
-                              &again.value}) {
+    for (std::string* text :
+         {&again.cursor.text, &again.parts.surnames, &again.parts.initials, &again.value}) {
       ReleaseIfLarge(*text);
     }
   }

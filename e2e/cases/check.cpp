@@ -147,8 +147,13 @@ void AddCheck(const Group& add) {
                 "put each full name in place of its /* comment */:\n"
                 "QQ /* 2 times, first in line 1 */\n"
                 "305 /* 1 time, first in line 2 */\n"
-                "Black} /* 1 time, first in line 3 */\n"
-                "Review /* 1 time, first in line 6 */\n")});
+                "\n"
+                "Unknown sources that evfix.txt cannot hold as an abbreviation (a word of a\n"
+                "title or remark taken for the source? mend the value):\n"
+                "\"Black}\" (1 time, first in line 3): more than 4 bytes, and an abbreviation "
+                "has at most 4\n"
+                "\"Review\" (1 time, first in line 6): more than 4 bytes, and an abbreviation "
+                "has at most 4\n")});
 
   // White values outside the Velmora form.
   add({.name = "whfix_white_lines",
@@ -348,6 +353,45 @@ void AddCheck(const Group& add) {
                        "\n"
                        "Found:\n"
                        "  2 values a run escapes\n")});
+
+  // Unknown sources that no line of evfix.txt can give are kept out of the
+  // lines to paste, each with its reason.
+  const std::string mark = "\xEF\xBB\xBF";
+  add({.name = "evfix_unknown_sources_that_cannot_be_entries",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[Event \"a/*\"]\r\n[Event \"\x01QQ\"]\r\n[Event \"" + mark +
+                                "Q\"]\r\n[Event \"QQ#1\"]\r\n"},
+                 {"evfix.txt", "XY Example\r\n"}},
+       .status = 2,
+       .console =
+           CrLf("in.pgn:1: unknown source \"a/*\": not in evfix.txt, so a run keeps it and lists "
+                "it as unknown\n"
+                "in.pgn:2: unknown source \"QQ\": not in evfix.txt, so a run keeps it and lists it "
+                "as unknown\n"
+                "in.pgn:3: a byte order mark inside the line; a run keeps it as text\n"
+                "in.pgn:3: unknown source \"" +
+                mark +
+                "Q\": not in evfix.txt, so a run keeps it and lists it as unknown\n"
+                "in.pgn:4: unknown source \"QQ\": not in evfix.txt, so a run keeps it and lists it "
+                "as unknown\n"
+                "\n"
+                "Found:\n"
+                "  4 unknown sources\n"
+                "  1 byte order marks inside the file\n"
+                "\n"
+                "Unknown sources, most frequent first. Copy these lines into evfix.txt and\n"
+                "put each full name in place of its /* comment */:\n"
+                "QQ /* 2 times, first in line 2 */\n"
+                "\n"
+                "Unknown sources that evfix.txt cannot hold as an abbreviation (a word of a\n"
+                "title or remark taken for the source? mend the value):\n"
+                "\"a/*\" (1 time, first in line 1): it holds /*, which makes a line of evfix.txt a "
+                "comment\n"
+                "\"" +
+                mark +
+                "Q\" (1 time, first in line 3): it begins with a byte order mark, which evfix.txt "
+                "leaves out\n")});
 
   // UTF-16 is a finding of the check, which goes on where it can.
   add({.name = "utf16_database",

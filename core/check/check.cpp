@@ -240,6 +240,8 @@ class DatabaseCheck {
   void ReadAll();
   // The summary's count of each line end, when they are mixed; else empty.
   [[nodiscard]] std::string LineEnds() const;
+  // The notes on line ends a run changes: not findings, shown all the same.
+  [[nodiscard]] std::vector<std::string> EndNotes() const;
 
  private:
   // A line that is no plain run's: read alone, perhaps marked, perhaps the
@@ -496,6 +498,20 @@ bool DatabaseCheck::LookForTheTag(std::string_view text) {
   return true;
 }
 
+std::vector<std::string> DatabaseCheck::EndNotes() const {
+  std::vector<std::string> notes;
+  const char* const names[] = {"LF", "CR"};
+  const std::int64_t counts[] = {ends[2], ends[1]};
+  for (int i = 0; i < 2; ++i) {
+    if (counts[i] == 0) continue;
+    notes.push_back("Note: a run writes CR LF in place of the " + std::string(names[i]) +
+                    " that ends " + std::to_string(counts[i]) +
+                    (counts[i] == 1 ? " line" : " lines") +
+                    " (every line of new.pgn ends in CR LF).");
+  }
+  return notes;
+}
+
 std::string DatabaseCheck::LineEnds() const {
   if (!endsReported) return {};
   return "Line ends of " + path + ": " + std::to_string(ends[0]) + " CR LF, " +
@@ -514,6 +530,7 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
   check.BeforeInput(findings, run);
 
   std::string lineEnds;  // the summary's count of each, when they are mixed
+  std::vector<std::string> endNotes;
   LineReader input(run.Status());
   CtrlZRuns ctrlZRuns;
   input.Watch(ctrlZRuns);  // before the first read, which the UTF-16 test makes
@@ -530,18 +547,21 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
     DatabaseCheck database(program, check, run, path, findings, input, ctrlZRuns, at);
     database.ReadAll();
     lineEnds = database.LineEnds();
+    endNotes = database.EndNotes();
   }
   input.Close();
   run.CheckIo();
 
   if (!findings.Any()) {
     findings.Line("Nothing to report.");
+    for (const std::string& note : endNotes) findings.Line(note);
     return 0;
   }
   findings.Line("");
   findings.Line("Found:");
   findings.PrintCounts();
   if (!lineEnds.empty()) findings.Line(lineEnds);
+  for (const std::string& note : endNotes) findings.Line(note);
   check.Summary(findings, run);
   return 2;
 }

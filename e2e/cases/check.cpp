@@ -234,7 +234,9 @@ void AddCheck(const Group& add) {
                  "  1 Ctrl-Z bytes inside the file\n"
                  "  1 byte order marks inside the file\n"
                  "  1 lines with NUL bytes\n") +
-           CrLf("Line ends of in.pgn: 8 CR LF, 0 CR, 1 LF\n")});
+           CrLf("Line ends of in.pgn: 8 CR LF, 0 CR, 1 LF\n"
+                "Note: a run writes CR LF in place of the LF that ends 1 line (every line of "
+                "new.pgn ends in CR LF).\n")});
 
   // On joined files and lone CRs, LINE is the line grep -n and editors show:
   // both parts of a line a run splits carry its number (here grep -n gives
@@ -265,7 +267,9 @@ void AddCheck(const Group& add) {
                  "  2 places where files were joined\n"
                  "  3 unknown sources\n"
                  "  1 files with mixed line ends\n") +
-           CrLf("Line ends of in.pgn: 5 CR LF, 1 CR, 0 LF\n\n"
+           CrLf("Line ends of in.pgn: 5 CR LF, 1 CR, 0 LF\n"
+                "Note: a run writes CR LF in place of the CR that ends 1 line (every line of "
+                "new.pgn ends in CR LF).\n\n"
                 "Unknown sources, most frequent first. Copy these lines into evfix.txt and\n"
                 "put each full name in place of its /* comment */:\n"
                 "QQ /* 2 times, first in line 3 */\n"
@@ -402,6 +406,15 @@ void AddCheck(const Group& add) {
        .console = CrLf("in.pgn:1: Input PGN database is UTF-16, save it as UTF-8 (a run stops "
                        "here)\n") +
                   Found("  1 UTF-16 files\n")});
+  // A database of LF line ends has nothing to report, but the check notes
+  // that every line of new.pgn will end in CR LF.
+  add({.name = "whfix_lf_database_noted",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[White \"Alpha, B.\"]\n\n1. e4 *\n"}},
+       .console = CrLf("Nothing to report.\n"
+                       "Note: a run writes CR LF in place of the LF that ends 3 lines (every line "
+                       "of new.pgn ends in CR LF).\n")});
   // Without a mark alike, not as lines of NUL bytes.
   add({.name = "utf16_database_without_a_mark",
        .program = wh,

@@ -64,6 +64,7 @@ void EvfixCheck::BeforeInput(Findings& found, Run& run) {
 }
 
 void EvfixCheck::Seen(const ConversionLineSeen& line) {
+  tableHigh.Add(HighBytesOf(line.text));
   const std::int64_t number = tableLines.Number();
   tableLines.Passed(line.end, tableCtrlZRuns.EndedLine(line.endAt, line.end));
   const ConversionLine& parsed = line.parsed;
@@ -131,6 +132,8 @@ void EvfixCheck::Seen(const ConversionLineSeen& line) {
   if (!fullName.empty()) {
     fullNamesByFirstWord[std::string(FirstWord(fullName))].emplace_back(fullName);
   }
+  const HighBytes nameHigh = HighBytesOf(fullName);
+  highFullNames = highFullNames || nameHigh.utf8 || nameHigh.notUtf8;
 }
 
 void EvfixCheck::LineAhead(std::string_view file, std::int64_t number) {
@@ -191,6 +194,17 @@ void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
     ReleaseIfLarge(tooLongText);
   }
   if (!line.isTag) return;
+  if (highFullNames && highNameLine == 0) {
+    // The full name this line was given, when one of those.
+    const ConversionEntry* entry = program.Table().Find(program.LastParts().source);
+    if (entry != nullptr) {
+      const HighBytes nameHigh = HighBytesOf(entry->FullName());
+      if (nameHigh.utf8 || nameHigh.notUtf8) {
+        highNameLine = line.number;
+        highName.assign(entry->FullName());
+      }
+    }
+  }
   // Only a run's line with a backslash may hold an escape the rules made.
   if (line.written.find('\\') != std::string_view::npos) ReportEscapes(line);
   // The run's rewrite of the line counted the words that name a source and
@@ -271,6 +285,26 @@ void EvfixCheck::ReportConvertedBefore(const CheckedLine& line) {
     }
     break;
   }
+}
+
+void EvfixCheck::AfterInput(HighBytes database, Findings& findings, Run&) {
+  if (highNameLine == 0) return;
+  std::string_view table;
+  std::string_view other;
+  if (tableHigh.OnlyUtf8() && database.OnlyOther()) {
+    table = "UTF-8";
+    other = "another code page (a guess: Latin-1 or Windows-1252)";
+  } else if (tableHigh.OnlyOther() && database.OnlyUtf8()) {
+    table = "another code page (a guess: Latin-1 or Windows-1252)";
+    other = "UTF-8";
+  } else {
+    return;
+  }
+  findings.Report(lineFile, highNameLine, "files of different encodings",
+                  {"evfix.txt is in ", table, ", the database in ", other,
+                   ": from this line on a run writes full names such as ", Quoted(highName),
+                   " of the one into the other, and new.pgn holds both (save both files in "
+                   "one encoding)"});
 }
 
 void EvfixCheck::Summary(Findings& findings, Run&) {

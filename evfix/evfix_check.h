@@ -30,6 +30,9 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   // Words a run drops, values converted before; what troubles.txt would
   // list came as the run's step met it.
   void TagLine(const CheckedLine& line, Findings& findings, Run& run) override;
+  // evfix.txt and the database in different encodings, where a run writes a
+  // full name of the one into the other.
+  void AfterInput(HighBytes database, Findings& findings, Run& run) override;
   // The unknown sources by frequency, as lines to complete in evfix.txt.
   void Summary(Findings& findings, Run& run) override;
 
@@ -70,6 +73,12 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   TextMap<FirstEntry> firstEntries;
   TextMap<std::vector<std::string>> fullNamesByFirstWord;
   bool tableFull = false;
+  HighBytes tableHigh;         // of the whole file
+  bool highFullNames = false;  // a full name holds a byte of 128 or more
+
+  // The first line where a run writes such a full name, and the name.
+  std::int64_t highNameLine = 0;
+  std::string highName;
 
   // The line whose problems the run's step hands over. A value without a
   // source is reported with what a run writes for it, once the step is

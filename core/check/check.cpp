@@ -153,6 +153,17 @@ struct LineBytes {
   bool markInside = false;  // a byte order mark after the line's start
 };
 
+LineBytes LookAtBytes(std::string_view line);
+
+}  // namespace
+
+HighBytes HighBytesOf(std::string_view text) {
+  const LineBytes bytes = LookAtBytes(text);
+  return {bytes.utf8, bytes.notUtf8};
+}
+
+namespace {
+
 LineBytes LookAtBytes(std::string_view line) {
   LineBytes found;
   std::size_t i = 0;
@@ -285,6 +296,9 @@ class DatabaseCheck {
   bool endsReported = false;
   bool fileIsUtf8 = false;
   std::vector<std::int64_t> heldNotUtf8;
+
+ public:
+  HighBytes high;  // of the whole file
 };
 
 void DatabaseCheck::ReadAll() {
@@ -406,6 +420,7 @@ void DatabaseCheck::OneLine() {
 
 bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {
   const LineBytes bytes = LookAtBytes(text);
+  high.Add({bytes.utf8, bytes.notUtf8});
   if (bytes.markInside) {
     findings.Report(path, number, "byte order marks inside the file",
                     "a byte order mark inside the line; a run keeps it as text");
@@ -548,6 +563,7 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
     database.ReadAll();
     lineEnds = database.LineEnds();
     endNotes = database.EndNotes();
+    check.AfterInput(database.high, findings, run);
   }
   input.Close();
   run.CheckIo();

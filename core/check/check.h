@@ -68,6 +68,22 @@ class Findings {
   std::string text;  // the line being written
 };
 
+// What bytes of 128 or more a text holds: well-formed UTF-8 multi-byte
+// sequences, and bytes in none (text of a one-byte code page).
+struct HighBytes {
+  bool utf8 = false;
+  bool notUtf8 = false;
+  // UTF-8, or text of another code page; neither when it holds both or no
+  // byte of 128 or more.
+  [[nodiscard]] bool OnlyUtf8() const { return utf8 && !notUtf8; }
+  [[nodiscard]] bool OnlyOther() const { return notUtf8 && !utf8; }
+  void Add(HighBytes other) {
+    utf8 = utf8 || other.utf8;
+    notUtf8 = notUtf8 || other.notUtf8;
+  }
+};
+[[nodiscard]] HighBytes HighBytesOf(std::string_view text);
+
 // A line that begins with the program's tag prefix, as the check hands it to
 // the program.
 struct CheckedLine {
@@ -94,6 +110,9 @@ class ProgramCheck {
   // called right after the run's step on that line (the program's Rewrite
   // or NotATagLine), whose working state it may read.
   virtual void TagLine(const CheckedLine&, Findings&, Run&) {}
+  // After the last line of the database, whose bytes of 128 or more
+  // `database` tells: the last findings, before the summary.
+  virtual void AfterInput(HighBytes /*database*/, Findings&, Run&) {}
   // The program's part of the summary, after the counts.
   virtual void Summary(Findings&, Run&) {}
 };

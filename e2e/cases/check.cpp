@@ -397,6 +397,45 @@ void AddCheck(const Group& add) {
                 "Q\" (1 time, first in line 3): it begins with a byte order mark, which evfix.txt "
                 "leaves out\n")});
 
+  // evfix.txt and the database in different encodings: named at the first
+  // line where a run writes a full name of the one into the other.
+  const std::string utf8Name = "Journal de Gen\xC3\xA8ve";
+  const std::string latin1Name = "Journal de Gen\xE8ve";
+  add({.name = "evfix_utf8_table_latin1_database",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"XY#1\"]\r\n[White \"Ch\xE9ron, A.\"]\r\n[Event \"JdG#249\"]\r\n[Event "
+                  "\"JdG#250\"]\r\n"},
+                 {"evfix.txt", "JdG " + utf8Name + "\r\nXY Example\r\n"}},
+       .status = 2,
+       .console =
+           CrLf("in.pgn:3: evfix.txt is in UTF-8, the database in another code page (a guess: "
+                "Latin-1 or Windows-1252): from this line on a run writes full names such as \"" +
+                utf8Name +
+                "\" of the one into the other, and new.pgn holds both (save both files in one "
+                "encoding)\n"
+                "\n"
+                "Found:\n"
+                "  1 files of different encodings\n")});
+  add({.name = "evfix_latin1_table_utf8_database",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"XY#1\"]\r\n[White \"\xD0\x91\xD1\x80\xD0\xBE\xD0\xBD, "
+                  "A.\"]\r\n[Event \"JdG#249\"]\r\n"},
+                 {"evfix.txt", "JdG " + latin1Name + "\r\nXY Example\r\n"}},
+       .status = 2,
+       .console =
+           CrLf("in.pgn:3: evfix.txt is in another code page (a guess: Latin-1 or Windows-1252), "
+                "the database in UTF-8: from this line on a run writes full names such as \"" +
+                latin1Name +
+                "\" of the one into the other, and new.pgn holds both (save both files in one "
+                "encoding)\n"
+                "\n"
+                "Found:\n"
+                "  1 files of different encodings\n")});
+
   // UTF-16 is a finding of the check, which goes on where it can.
   add({.name = "utf16_database",
        .program = wh,

@@ -14,8 +14,9 @@ namespace velmora {
 
 // Whether `value` holds one of `kBytes`, eight bytes at a step: most values
 // hold no quote or backslash and need no second look.
+// Inline in every caller: it is the whole cost of most values.
 template <char... kBytes>
-bool HoldsAnyOf(std::string_view value) {
+[[gnu::always_inline]] inline bool HoldsAnyOf(std::string_view value) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   // Nonzero exactly when one of the eight bytes of x is zero.

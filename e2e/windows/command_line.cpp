@@ -15,14 +15,18 @@ void AddRawCommandLines(const Group& add) {
   const std::string converted = ConvertedLine(1);
   const std::string program = WindowsProgramBytes(wh);
 
-  // Quotes anywhere in an argument, a program path with a blank in it.
+  // Quotes anywhere in an argument, a program path with a blank in it; an
+  // argument after the database is named as ignored.
   const struct {
     std::string_view name;
     std::string line;
+    std::string ignored;
   } raw[] = {
-      {"quoted_program_path", "\"@DIR@\\bin dir\\whfix.exe\" \"data dir\\my db.pgn\" second.pgn"},
-      {"quotes_inside_an_argument", "\"@DIR@\\bin dir\\whfix.exe\"   data\" \"dir\\my\" \"db.pgn"},
-      {"tabs_and_an_unclosed_quote", "\"@DIR@\\bin dir\\whfix.exe\"\t\"data dir\\my db.pgn"},
+      {"quoted_program_path", "\"@DIR@\\bin dir\\whfix.exe\" \"data dir\\my db.pgn\" second.pgn",
+       CrLf("Ignored: second.pgn\n")},
+      {"quotes_inside_an_argument", "\"@DIR@\\bin dir\\whfix.exe\"   data\" \"dir\\my\" \"db.pgn",
+       ""},
+      {"tabs_and_an_unclosed_quote", "\"@DIR@\\bin dir\\whfix.exe\"\t\"data dir\\my db.pgn", ""},
   };
   for (const auto& r : raw) {
     add({.name = r.name,
@@ -30,7 +34,7 @@ void AddRawCommandLines(const Group& add) {
          .args = {r.line},
          .rawCommandLine = true,
          .files = {{"data dir/my db.pgn", kWhiteGame}, {"bin dir/whfix.exe", program}},
-         .console = converted,
+         .console = r.ignored + converted,
          .after = {{"data dir/new.pgn", kWhiteGameOut}}});
   }
 

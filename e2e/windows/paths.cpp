@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 void AddPaths(const Group& add) {
-  const std::string converted = CrLf("Ignored: ignored.pgn\n") + ConvertedLine(1);
+  const std::string converted = ConvertedLine(1);
 
   // new.pgn goes beside the input, whatever the current directory; a quoted
   // argument with blanks names one file; a second argument is named as
@@ -36,7 +36,7 @@ void AddPaths(const Group& add) {
          .cwd = p.cwd,
          .dirs = {p.cwd},
          .files = {{p.input, kWhiteGame}},
-         .console = converted,
+         .console = CrLf("Ignored: ignored.pgn\n") + converted,
          .after = {{folder + "/new.pgn", kWhiteGameOut}}});
   }
   // D:in.pgn names in.pgn in the current directory of drive D: (its root

@@ -463,7 +463,8 @@ void RunCase(const Case& c, const Platform& platform) {
   EXPECT_FALSE(run.hung) << "the run did not end within " << setup.timeout.count() << " s";
   EXPECT_EQ(0, run.signal) << "ended by a signal";
   EXPECT_EQ(c.status, run.status);
-  const std::string want = (c.banner ? Banner(c.program) : "") + c.console.On(platform);
+  const std::string want =
+      (c.banner ? Banner(c.program) : "") + Place(c.console.On(platform), dir.path(), platform);
   EXPECT_TRUE(SameBytes(want, MaskAddress(run.console))) << "console";
   ExpectFiles(c, dir.path(), platform);
 }

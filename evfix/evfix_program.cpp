@@ -11,6 +11,8 @@ constexpr std::string_view kUsage[] = {
     "using: Evfix <input PGN name>",
     "       output is new.pgn",
     "       and troubles.txt is created with problems description",
+    "       Evfix -o <output PGN name> <input PGN name>",
+    "       writes the output there instead of new.pgn",
     "       Evfix --check <input PGN name>",
     "       reports what a conversion would do, writes no file",
 };

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     velmora::EvfixCheck check(program);
     velmora::RunCheck(program, check, run, command.path);
   }
-  velmora::RunRewrite(program, run, command.path);
+  velmora::RunRewrite(program, run, command.path, command.output);
 }

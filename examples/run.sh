@@ -15,15 +15,12 @@ cd "$work"
 echo "working directory: $work"
 echo
 # The programs end their console lines in CR LF; a terminal needs only LF.
-echo "\$ evfix studies.pgn"
-"$build/evfix" studies.pgn | tr -d '\r'
+echo "\$ evfix -o events.pgn studies.pgn"
+"$build/evfix" -o events.pgn studies.pgn | tr -d '\r'
 echo "-> $work/troubles.txt, its first lines:"
 head -n 4 troubles.txt | tr -d '\r'
 echo
-# whfix writes a new.pgn of its own, which would replace evfix's.
-echo "\$ mv new.pgn events.pgn"
-mv new.pgn events.pgn
-echo "\$ whfix events.pgn"
-"$build/whfix" events.pgn | tr -d '\r'
+echo "\$ whfix -o final.pgn events.pgn"
+"$build/whfix" -o final.pgn events.pgn | tr -d '\r'
 echo "-> $work/events.pgn: the Event lines converted"
-echo "-> $work/new.pgn: the Event and the White lines converted"
+echo "-> $work/final.pgn: the Event and the White lines converted"

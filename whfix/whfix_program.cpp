@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view kUsage[] = {
     "using: Whfix <input PGN name>",
     "       output is new.pgn",
+    "       Whfix -o <output PGN name> <input PGN name>",
+    "       writes the output there instead of new.pgn",
     "       Whfix --check <input PGN name>",
     "       reports what a conversion would do, writes no file",
 };

@@ -20,6 +20,10 @@ bool IsHelpRequest(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
 
+bool IsOutputOption(std::string_view argument) {
+  return argument == "-o" || argument == "--output";
+}
+
 void PrintUsage(const ProgramText& text, Run& run) {
   for (const std::string_view usage : text.usageLines) run.ConsoleLine(usage);
 }
@@ -90,9 +94,18 @@ Command ReadCommand(const ProgramText& text, Run& run) {
     PrintUsage(text, run);
     run.End(1);
   }
+  // The database follows the option, if any: --check, or -o FILE. A check
+  // writes no file, so -o with it is a mistake in the command.
+  std::size_t next = 2;
   if (command.path == "--check") {
     command.check = true;
-    if (!platform::Argument(2, command.path)) {
+    if (!platform::Argument(next++, command.path) || IsOutputOption(command.path)) {
+      PrintUsage(text, run);
+      run.End(1);
+    }
+  } else if (IsOutputOption(command.path)) {
+    if (!platform::Argument(next++, command.output) || command.output.empty() ||
+        !platform::Argument(next++, command.path) || command.path == "--check") {
       PrintUsage(text, run);
       run.End(1);
     }
@@ -101,7 +114,7 @@ Command ReadCommand(const ProgramText& text, Run& run) {
   // passed over in silence.
   std::string ignored;
   std::string argument;
-  for (std::size_t n = command.check ? 3 : 2; platform::Argument(n, argument); ++n) {
+  for (std::size_t n = next; platform::Argument(n, argument); ++n) {
     ignored += ignored.empty() ? "Ignored: " : " ";
     ignored += argument;
   }
@@ -109,10 +122,15 @@ Command ReadCommand(const ProgramText& text, Run& run) {
   return command;
 }
 
-void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath) {
+void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath,
+                const std::string& namedOutput) {
   IoStatus& status = run.Status();
   LineWriter& console = run.Console();
-  const std::string outputPath = OutputPath(inputPath);
+  const std::string outputPath = namedOutput.empty() ? OutputPath(inputPath) : namedOutput;
+  // The message names the file as the user knows it: new.pgn, or FILE as
+  // given.
+  const std::string cannotCreate =
+      "Cannot create " + (namedOutput.empty() ? std::string("new.pgn") : namedOutput) + ".";
 
   program.BeforeInput(run);
 
@@ -127,8 +145,10 @@ void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath) {
   run.CheckIo();
   input.SplitJoinedFiles();
   LineWriter output(status);
+  // The database itself (by any name or link) is refused here, before a
+  // byte of it is lost: it is open for reading.
   output.Create(outputPath);
-  run.StopOnIoError("Cannot create new.pgn.");
+  run.StopOnIoError(cannotCreate);
 
   program.AfterOutput(run);
 
@@ -148,6 +168,12 @@ void RunRewrite(TagProgram& program, Run& run, const std::string& inputPath) {
   console.Write(" studies.");
   console.EndLine();
   run.CheckIo();
+  if (!namedOutput.empty()) {
+    console.Write("Written to ");
+    console.Write(namedOutput);
+    console.EndLine();
+    run.CheckIo();
+  }
 
   program.Summary(run);
   run.End(0);

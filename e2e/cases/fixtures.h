@@ -89,12 +89,16 @@ inline const std::string kSmallWhiteOut = "[White \"Alpha_Gamma, B._CD\"]\r\n[Bl
 inline const std::string kWhfixUsage = CrLf(
     "using: Whfix <input PGN name>\n"
     "       output is new.pgn\n"
+    "       Whfix -o <output PGN name> <input PGN name>\n"
+    "       writes the output there instead of new.pgn\n"
     "       Whfix --check <input PGN name>\n"
     "       reports what a conversion would do, writes no file\n");
 inline const std::string kEvfixUsage = CrLf(
     "using: Evfix <input PGN name>\n"
     "       output is new.pgn\n"
     "       and troubles.txt is created with problems description\n"
+    "       Evfix -o <output PGN name> <input PGN name>\n"
+    "       writes the output there instead of new.pgn\n"
     "       Evfix --check <input PGN name>\n"
     "       reports what a conversion would do, writes no file\n");
 

@@ -936,6 +936,14 @@ def folder_state(directory):
             for name in sorted(os.listdir(directory))}
 
 
+def steps_results(by_hand_files):
+    """What the README's steps leave, from the files of the programs run by
+    hand: each conversion goes to the file its -o names, and no new.pgn is
+    written."""
+    return {"events.pgn": by_hand_files["events.pgn"], "final.pgn": by_hand_files["new.pgn"],
+            "troubles.txt": by_hand_files["troubles.txt"]}
+
+
 def check_steps(name, commands, directory, run_command, expected):
     """The README's steps typed one by one in a folder that holds the
     example as db.pgn and its evfix.txt: first the check of every program,
@@ -961,6 +969,9 @@ def check_steps(name, commands, directory, run_command, expected):
         check(os.path.exists(os.path.join(directory, file))
               and read_bytes(os.path.join(directory, file)) == data,
               f"{name}: the steps leave the {file} of the programs run by hand")
+    if "new.pgn" not in expected:
+        check(not os.path.exists(os.path.join(directory, "new.pgn")),
+              f"{name}: the steps write no new.pgn")
     check(read_bytes(os.path.join(directory, DATABASE)) == database,
           f"{name}: {DATABASE} is unchanged")
 
@@ -997,7 +1008,7 @@ def check_snippet(source_dir, programs):
         shutil.copy(database, os.path.join(directory, DATABASE))
         shutil.copy(evfix_txt, os.path.join(directory, "evfix.txt"))
         check_steps("README.md (linux)", commands, directory,
-                    lambda command: run_shell(command, directory), expected)
+                    lambda command: run_shell(command, directory), steps_results(expected))
 
 
 def text_of(path):
@@ -1172,7 +1183,7 @@ def check_windows(folder, programs):
                     steps,
                     lambda command: run_group(["wine", "cmd", "/c"] + command.split(), steps, env,
                                               300)[0],
-                    expected)
+                    steps_results(expected))
 
 
 def check_installed(folder, name):

@@ -184,9 +184,16 @@ void EvfixCheck::ReportTooLong(std::string_view text) {
 void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
   if (noSource) {
     noSource = false;
-    findings->ReportChange(line, "values without a source",
-                           {"no word names a source: troubles.txt lists a bare \"unknown: \", "
-                            "and a run writes the rest of the value after a blank"});
+    // A value a run rebuilds otherwise (with a blank in front of what is
+    // left, blanks gone) is shown as written.
+    if (line.written == line.read) {
+      findings->Report(lineFile, lineNumber, "values without a source",
+                       "no word names a source: troubles.txt lists a bare \"unknown: \"");
+    } else {
+      findings->ReportChange(line, "values without a source",
+                             {"no word names a source: troubles.txt lists a bare \"unknown: \", "
+                              "and a run rebuilds the value without one"});
+    }
   }
   if (tooLongWaits) {
     tooLongWaits = false;

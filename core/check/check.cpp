@@ -253,6 +253,8 @@ class DatabaseCheck {
   [[nodiscard]] std::string LineEnds() const;
   // The notes on line ends a run changes: not findings, shown all the same.
   [[nodiscard]] std::vector<std::string> EndNotes() const;
+  // The bytes of 128 or more of the whole file.
+  [[nodiscard]] HighBytes High() const { return high; }
 
  private:
   // A line that is no plain run's: read alone, perhaps marked, perhaps the
@@ -296,8 +298,6 @@ class DatabaseCheck {
   bool endsReported = false;
   bool fileIsUtf8 = false;
   std::vector<std::int64_t> heldNotUtf8;
-
- public:
   HighBytes high;  // of the whole file
 };
 
@@ -563,7 +563,7 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
     database.ReadAll();
     lineEnds = database.LineEnds();
     endNotes = database.EndNotes();
-    check.AfterInput(database.high, findings, run);
+    check.AfterInput(database.High(), findings, run);
   }
   input.Close();
   run.CheckIo();

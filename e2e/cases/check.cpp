@@ -314,10 +314,10 @@ void AddCheck(const Group& add) {
            "evfix.txt:6: the full name holds a backslash: a run keeps it with the byte after it as "
            "one escape pair\n"
            "in.pgn:1: no word names a source: troubles.txt lists a bare \"unknown: \", and a run "
-           "writes the rest of the value after a blank: [Event \"{#3}\"] becomes [Event \" "
+           "rebuilds the value without one: [Event \"{#3}\"] becomes [Event \" "
            "{#3}\"]\n"
            "in.pgn:2: no word names a source: troubles.txt lists a bare \"unknown: \", and a run "
-           "writes the rest of the value after a blank: [Event "
+           "rebuilds the value without one: [Event "
            "\"{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"] becomes [Event \" "
            "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"]\n"
            "in.pgn:2: a run writes [Event \" "
@@ -341,6 +341,17 @@ void AddCheck(const Group& add) {
            "  1 lines over 50 characters\n"
            "  3 values a run escapes\n"
            "  1 values whose words a run drops\n")});
+  // An empty value stays as it is; blanks alone are dropped.
+  add({.name = "evfix_values_of_blanks_without_a_source",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[Event \"\"]\r\n[Event \"  \"]\r\n"}, {"evfix.txt", kTable}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: no word names a source: troubles.txt lists a bare \"unknown: \"\n"
+                       "in.pgn:2: no word names a source: troubles.txt lists a bare \"unknown: \", "
+                       "and a run rebuilds the value without one: [Event \"  \"] becomes [Event "
+                       "\"\"]\n") +
+                  Found("  2 values without a source\n")});
   add({.name = "whfix_escapes_shown",
        .program = wh,
        .args = kCheckArgs,

@@ -1,7 +1,8 @@
 // check_fuzz.cpp: the check (--check) of either program on any database and,
 // for evfix, any conversion file: it must end with status 0 and "Nothing to
-// report." alone, or with status 2 and well-formed finding lines
-// ("FILE:LINE: text", FILE one of the two files, LINE from 1, no line end
+// report." (and perhaps notes on line ends, "Note: ..."), or with status 2
+// and well-formed finding lines ("FILE:LINE: text", FILE one of the two
+// files, LINE from 1 to the file's LF bytes and one more, no line end
 // inside), then the summary, whose counts are at least the lines reported.
 //
 // The first byte's low bit chooses the program (1: evfix); for evfix the
@@ -33,17 +34,36 @@ Run& TheRun() {
   return run;
 }
 
-// Whether `line` is "FILE:LINE: text" for one of the two files.
-bool IsFindingLine(std::string_view line) {
+// Whether `line` is "FILE:LINE: text" for one of the two files, whose
+// contents are `database` and `table`, LINE a line an editor shows there.
+bool IsFindingLine(std::string_view line, std::string_view database, std::string_view table) {
   for (const std::string_view file :
        {std::string_view("in.pgn:"), std::string_view("evfix.txt:")}) {
     if (!line.starts_with(file)) continue;
+    const std::string_view bytes = file == "in.pgn:" ? database : table;
     std::size_t at = file.size();
     if (at >= line.size() || line[at] < '1' || line[at] > '9') return false;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    std::size_t number = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+      number = number * 10 + static_cast<std::size_t>(line[at++] - '0');
+      if (number > bytes.size() + 1) return false;
+    }
+    if (number > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1) {
+      return false;
+    }
     return line.substr(at).starts_with(": ") && line.size() > at + 2;
   }
   return false;
+}
+
+// Whether every line of `text` is a note on line ends.
+bool OnlyNotes(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || !text.starts_with("Note: ")) return false;
+    text.remove_prefix(end + 1);
+  }
+  return true;
 }
 
 int TestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +85,8 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::current_path(scratch);
   WriteBytes("evfix.txt", table);
-  WriteBytes("in.pgn", bytes.substr(std::min(at, size)));
+  const std::string database = bytes.substr(std::min(at, size));
+  WriteBytes("in.pgn", database);
   struct Back {
     const std::filesystem::path& home;
     ~Back() { std::filesystem::current_path(home); }
@@ -86,7 +107,9 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   }
   FUZZ_CHECK(run.Status().TakeIoError() == 0);
   if (status == 0) {
-    FUZZ_CHECK(report == "Nothing to report.\n");
+    constexpr std::string_view kNothing = "Nothing to report.\n";
+    FUZZ_CHECK(report.starts_with(kNothing));
+    FUZZ_CHECK(OnlyNotes(std::string_view(report).substr(kNothing.size())));
     return 0;
   }
   FUZZ_CHECK(status == 2);
@@ -97,7 +120,7 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   while (from < summary) {
     const std::size_t end = report.find('\n', from);
     const std::string_view line(report.data() + from, end - from);
-    FUZZ_CHECK(IsFindingLine(line));
+    FUZZ_CHECK(IsFindingLine(line, database, table));
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
     ++reported;
     from = end + 1;

@@ -211,8 +211,10 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
 
   // The text the lines come from: Ctrl-Z bytes settled, and no byte order
   // mark at its start when one is taken; in a database, its lines cut where
-  // files were joined.
-  std::string text = ReferenceText(bytes, database);
+  // files were joined. Whether or not the file's own mark is taken, it
+  // counts as no byte for the Ctrl-Z bytes after it, and so does a mark
+  // right after it, as for a database.
+  std::string text = ReferenceText(bytes, true);
   const bool hasMark = database && ReferenceTakeMark(text);
   const std::vector<std::string> textLines = ReferenceLines(text);
   std::vector<std::string> wantLines;

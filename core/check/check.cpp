@@ -321,10 +321,14 @@ void DatabaseCheck::PlainLines(std::string_view bytes, std::uint64_t at) {
     return;
   }
   // A line that holds the tag past its start is looked at alone; the lines
-  // between are tallied.
+  // between are tallied. The tag's name is looked for, not its bracket,
+  // which begins most lines of a game's head.
+  const std::string_view name = prefix.substr(1);
   std::size_t from = 0;
-  for (std::size_t inside = bytes.find(prefix); inside != std::string_view::npos;
-       inside = bytes.find(prefix, inside + 1)) {
+  for (std::size_t hit = bytes.find(name, 1); hit != std::string_view::npos;
+       hit = bytes.find(name, hit + 1)) {
+    if (bytes[hit - 1] != '[') continue;
+    const std::size_t inside = hit - 1;
     if (inside == 0 || bytes[inside - 1] == kLf) continue;       // at a line's start
     const std::size_t lineStart = bytes.rfind(kLf, inside) + 1;  // npos + 1 is 0
     if (lineStart < from) continue;                              // a second in that line

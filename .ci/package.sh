@@ -1,5 +1,5 @@
 #!/bin/bash
-# CI: build the packages the way DEVELOPING.md says, check the manual pages and
+# CI: build the packages the way packaging/README.md says, check the manual pages and
 # the .deb, unpack the .deb into a scratch root and run the programs from it
 # on the example database by the installed README's own commands; build the
 # Windows zip and check it under Wine with e2e/guide/guide_check.py, and its
@@ -39,7 +39,7 @@ quiet() {
   [ -z "$out" ] || fail "$*: $out"
 }
 
-# The package command of DEVELOPING.md.
+# The package command of packaging/README.md.
 rm -rf build-pkg
 cmake -S . -B build-pkg -DVELMORA_TESTS=OFF >/dev/null
 cmake --build build-pkg -j2 >/dev/null

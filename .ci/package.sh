@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/common.sh
 # The tag programs, from the build's table: every check below takes in each.
-programs=$(grep '^[a-z]' cmake/programs.txt)
+programs=$(awk '/^[a-z]/ { print $1 }' cmake/programs.txt)
 top=$(pwd)
 
 # cmark-gfm makes README.html of the Windows zip; chromium shows its pages
@@ -21,14 +21,13 @@ fail() {
   exit 1
 }
 
-# The tag prefix of a program ("[White "): what TagPrefix() returns in
-# NAME/NAME_program.h.
+# The tag prefix of a program ("[White "), from the tag cmake/programs.txt
+# gives it.
 tag_prefix() {
-  local prefix
-  prefix=$(tr '\n' ' ' < "$1/$1_program.h" \
-           | sed -n 's/.*TagPrefix()[^{;]*{ *return *"\(\[[A-Za-z0-9_]* \)" *;.*/\1/p')
-  [ -n "$prefix" ] || fail "$1/$1_program.h: no TagPrefix() that returns a literal such as \"[White \""
-  echo "$prefix"
+  local tag
+  tag=$(awk -v p="$1" '$1 == p { print $2 }' cmake/programs.txt)
+  [ -n "$tag" ] || fail "cmake/programs.txt gives $1 no tag"
+  echo "[$tag "
 }
 
 # Fails when a command writes anything to standard error (or, for checkers

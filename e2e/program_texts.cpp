@@ -3,7 +3,9 @@
 // end-to-end tests (program_texts.inc in e2e_case.cpp). Built once for each
 // program of the build (NAME_texts, see e2e/CMakeLists.txt), with
 // VELMORA_PROGRAM_NAME, VELMORA_PROGRAM_HEADER and VELMORA_PROGRAM_CLASS
-// naming it, and linked with that program's library alone. The tests do not
+// naming it, and linked with that program's library alone. It fails, and
+// so the build, when the program's TagPrefix() is not "[TAG " for the tag
+// that cmake/programs.txt gives it (VELMORA_PROGRAM_TAG). The tests do not
 // include the programs' headers themselves, so that no name of a program's
 // library can clash with one of the tests' (the one definition rule).
 //
@@ -50,6 +52,14 @@ std::string Row(std::string_view name) {
   } else {
     program = std::make_unique<Program>();
   }
+  const std::string prefix = "[" VELMORA_PROGRAM_TAG " ";
+  if (program->TagPrefix() != prefix) {
+    std::fprintf(stderr,
+                 "cmake/programs.txt gives " VELMORA_PROGRAM_NAME " the tag " VELMORA_PROGRAM_TAG
+                 ", but its TagPrefix() is \"%.*s\"\n",
+                 static_cast<int>(program->TagPrefix().size()), program->TagPrefix().data());
+    return {};
+  }
   const ProgramText& text = program->Text();
   std::string row = "    {" + Literal(name) + ", " + Literal(text.titleLine) + ", " +
                     Literal(text.descriptionLine) + ", {";
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string row = velmora::Row<velmora::VELMORA_PROGRAM_CLASS>(VELMORA_PROGRAM_NAME);
+  if (row.empty()) return 1;
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);

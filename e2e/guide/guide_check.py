@@ -84,26 +84,14 @@ SOURCE_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..
 
 
 def listed_programs():
-    """The tag programs of cmake/programs.txt, in its order."""
+    """The tag programs of cmake/programs.txt, in its order, each with the
+    tag whose lines it rewrites: {name: tag}."""
     with open(os.path.join(SOURCE_ROOT, "cmake", "programs.txt")) as lines:
-        return [line.strip() for line in lines if line[:1].isalpha()]
+        return dict(line.split()[:2] for line in lines if line[:1].isalpha())
 
 
-# TagPrefix() of a program's class, returning its literal ("[White ").
-TAG_PREFIX = re.compile(r'TagPrefix\(\)[^{;]*\{\s*return\s+"(\[\w+ )"\s*;')
-
-
-def tag_of(name):
-    """The tag whose lines the program rewrites, from its class's TagPrefix()."""
-    path = os.path.join(SOURCE_ROOT, name, f"{name}_program.h")
-    found = TAG_PREFIX.search(open(path, encoding="utf-8").read()) if os.path.exists(path) else None
-    if not found:
-        sys.exit(f"{name}/{name}_program.h: no TagPrefix() that returns a literal such as \"[White \"")
-    return found.group(1)[1:-1]
-
-
-PROGRAMS = listed_programs()
-TAG_OF_PROGRAM = {name: tag_of(name) for name in PROGRAMS}
+TAG_OF_PROGRAM = listed_programs()
+PROGRAMS = list(TAG_OF_PROGRAM)
 PROGRAM_OF_TAG = {tag: name for name, tag in TAG_OF_PROGRAM.items()}
 
 

@@ -94,12 +94,18 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
   }
 }
 
+std::string_view ConvertedName(const ConversionTable& table, std::string_view source) {
+  const ConversionEntry* entry = table.Find(source);
+  return entry != nullptr ? entry->FullName() : std::string_view();
+}
+
 bool LookupSource(const ConversionTable& table, std::string_view source, std::string& fullName,
                   ProblemLog& problems) {
-  fullName.clear();
-  const ConversionEntry* entry = table.Find(source);
-  if (entry != nullptr) fullName = entry->FullName();
-  if (!fullName.empty()) return true;
+  const std::string_view name = ConvertedName(table, source);
+  if (!name.empty()) {
+    fullName = name;
+    return true;
+  }
   fullName = source;
   return problems.Unknown(source);
 }

@@ -57,6 +57,10 @@ struct EventWordRole {
 // Sorts the words of the cursor's value into `parts`, draining the cursor.
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts);
 
+// The full name that `table` gives `source`: that of its first entry with
+// this abbreviation; empty when there is none, or that entry has none.
+[[nodiscard]] std::string_view ConvertedName(const ConversionTable& table, std::string_view source);
+
 // The full name for `source` from `table`; when it is not converted, the
 // source itself, counted in the problem log and listed there as an
 // "unknown: " line. False when that line could not be handed over.

@@ -203,13 +203,11 @@ void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
   if (!line.isTag) return;
   if (highFullNames && highNameLine == 0) {
     // The full name this line was given, when one of those.
-    const ConversionEntry* entry = program.Table().Find(program.LastParts().source);
-    if (entry != nullptr) {
-      const HighBytes nameHigh = HighBytesOf(entry->FullName());
-      if (nameHigh.utf8 || nameHigh.notUtf8) {
-        highNameLine = line.number;
-        highName.assign(entry->FullName());
-      }
+    const std::string_view name = ConvertedName(program.Table(), program.LastParts().source);
+    const HighBytes nameHigh = HighBytesOf(name);
+    if (nameHigh.utf8 || nameHigh.notUtf8) {
+      highNameLine = line.number;
+      highName.assign(name);
     }
   }
   // Only a run's line with a backslash may hold an escape the rules made.
@@ -252,10 +250,9 @@ void EvfixCheck::ReportEscapes(const CheckedLine& line) {
   cursor.text.assign(line.value);
   cursor.start = 0;
   ClassifyEventWords(cursor, againParts);
-  const ConversionEntry* entry = program.Table().Find(againParts.source);
-  const std::string_view fullName = entry != nullptr && !entry->FullName().empty()
-                                        ? entry->FullName()
-                                        : std::string_view(againParts.source);
+  // The full name as a run looks it up: the source itself when unknown.
+  std::string_view fullName = ConvertedName(program.Table(), againParts.source);
+  if (fullName.empty()) fullName = againParts.source;
   ComposeEventValue(fullName, againParts, againValue);
   velmora::ReportEscapes(line, againValue, *findings);
   for (std::string* text : {&cursor.text, &againParts.source, &againParts.suffix, &againParts.award,

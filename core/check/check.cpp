@@ -138,8 +138,7 @@ bool CtrlZRuns::Take(std::uint64_t at, CtrlZRun& run) {
 bool CtrlZRuns::EndedLine(std::uint64_t endAt, LineEnd end) {
   bool ended = false;
   CtrlZRun run;
-  while (Take(endAt, run))
-    ended = ended || (run.endsLine && run.at == endAt && end == LineEnd::kLf);
+  while (Take(endAt, run)) ended = ended || run.Ended(endAt, end);
   return ended;
 }
 
@@ -449,7 +448,7 @@ bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
   CtrlZRun ctrlZ;
   bool endedByCtrlZ = false;
   while (ctrlZRuns.Take(endAt, ctrlZ)) {
-    if (ctrlZ.endsLine && ctrlZ.at == endAt && end == LineEnd::kLf) {
+    if (ctrlZ.Ended(endAt, end)) {
       endedByCtrlZ = true;
       findings.Report(path, number, "Ctrl-Z bytes inside the file",
                       "Ctrl-Z bytes end this line (two DOS files joined?); a run ends the line "

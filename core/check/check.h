@@ -124,6 +124,10 @@ class ProgramCheck {
 struct CtrlZRun {
   std::uint64_t at = 0;
   bool endsLine = false;  // it became the LF that ends its line
+  // Whether it ended the line whose end, `end`, stands at `endAt`.
+  [[nodiscard]] bool Ended(std::uint64_t endAt, LineEnd end) const {
+    return endsLine && at == endAt && end == LineEnd::kLf;
+  }
 };
 
 class CtrlZRuns final : public ReadObserver {

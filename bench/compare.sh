@@ -63,9 +63,23 @@ PY
 status=0
 
 # Runs PROGRAM of BIN_DIR on the in.pgn and evfix.txt of DIR, console and exit
-# status to console.out.
+# status to console.out; options such as --check go before in.pgn.
 run_in() {
-  (cd "$1" && set +e; "$2/$3" in.pgn > console.out; echo "exit $?" >> console.out)
+  (cd "$1" && set +e; "$2/$3" "${@:4}" in.pgn > console.out; echo "exit $?" >> console.out)
+}
+
+# Runs PROGRAM with OPTIONS of the old and of the new build, each in a
+# folder of its own ($work/old, $work/new) with INPUT as in.pgn.
+run_both() {
+  local input=$1 program=$2 build dir bin
+  for build in old new; do
+    dir="$work/$build"
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp "$work/evfix.txt" "$dir/"
+    ln -s "$input" "$dir/in.pgn"
+    bin=$old; [ "$build" = new ] && bin=$new
+    run_in "$dir" "$bin" "$program" "${@:3}"
+  done
 }
 
 # Compares new.pgn, troubles.txt and the console of the runs in DIR_A and
@@ -86,14 +100,7 @@ compare_runs() {
 
 for input in "$work"/in/*.pgn; do
   for program in evfix whfix; do
-    for build in old new; do
-      dir="$work/$build"
-      rm -rf "$dir" && mkdir -p "$dir"
-      cp "$work/evfix.txt" "$dir/"
-      ln -s "$input" "$dir/in.pgn"
-      bin=$old; [ "$build" = new ] && bin=$new
-      run_in "$dir" "$bin" "$program"
-    done
+    run_both "$input" "$program"
     compare_runs "$work/old" "$work/new" \
       "$program $(basename "$input") ($(stat -c %s "$work/new/new.pgn" 2>/dev/null || echo no) bytes of new.pgn)"
   done
@@ -103,14 +110,7 @@ done
 if "$old/evfix" --help 2>/dev/null | grep -q -- --check; then
   for input in "$work"/in/*.pgn; do
     for program in evfix whfix; do
-      for build in old new; do
-        dir="$work/$build"
-        rm -rf "$dir" && mkdir -p "$dir"
-        cp "$work/evfix.txt" "$dir/"
-        ln -s "$input" "$dir/in.pgn"
-        bin=$old; [ "$build" = new ] && bin=$new
-        (cd "$dir" && set +e; "$bin/$program" --check in.pgn > console.out; echo "exit $?" >> console.out)
-      done
+      run_both "$input" "$program" --check
       compare_runs "$work/old" "$work/new" \
         "$program --check $(basename "$input") ($(wc -l < "$work/new/console.out") lines of report)"
     done

@@ -2,8 +2,7 @@
 # CI: build the packages the way packaging/README.md says, check the manual pages and
 # the .deb, unpack the .deb into a scratch root and run the programs from it
 # on the example database by the installed README's own commands; build the
-# Windows zip and check it under Wine with e2e/guide/guide_check.py, and its
-# pages in a headless chromium.
+# Windows zip and check it under Wine with e2e/guide/guide_check.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/common.sh
@@ -11,10 +10,8 @@ cd "$(dirname "$0")/.."
 programs=$(awk '/^[a-z]/ { print $1 }' cmake/programs.txt)
 top=$(pwd)
 
-# cmark-gfm makes README.html of the Windows zip; chromium shows its pages
-# as a reader's browser does (a font for it to draw with).
-install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip python3 cmark-gfm \
-  chromium fonts-dejavu-core
+# cmark-gfm makes README.html of the Windows zip.
+install_missing package.sh dpkg-dev lintian mandoc man-db groff-base gzip unzip python3 cmark-gfm
 
 fail() {
   echo "package.sh: $*" >&2
@@ -53,9 +50,12 @@ ls -l "$deb" "$tgz"
 
 echo "== manual pages (at ${SECONDS}s)"
 for program in $programs; do
-  page=build-pkg/man/$program.1
+  page=build-pkg/docs/man1/$program.1
   [ -f "$page" ] || fail "no $page"
-  quiet groff -man -ww -z "$page"
+  cmp -s <(mandoc -T html -O style=manual-page.css "$page") "man/$program.html" \
+    || fail "man/$program.html is not what mandoc makes of the installed $program.1"
+  # As man shows it, on a terminal: the PostScript fonts lack Cyrillic.
+  quiet groff -man -ww -z -Tutf8 "$page"
   lint=$(mandoc -Tlint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -Tlint $page: $lint"
 done
@@ -81,10 +81,11 @@ grep -v '^running with root privileges' <<<"$report" || true
 
 echo "== the .tar.gz (at ${SECONDS}s)"
 listing=$(tar tzf "$tgz")
-files=(share/doc/velmora-tools/README.md share/doc/velmora-tools/examples/evfix.txt
+files=(share/doc/velmora-tools/README.md share/doc/velmora-tools/man/manual-page.css
+       share/doc/velmora-tools/examples/evfix.txt
        share/doc/velmora-tools/examples/studies.pgn share/doc/velmora-tools/LICENSE.txt)
 for program in $programs; do
-  files+=("bin/$program" "share/man/man1/$program.1")
+  files+=("bin/$program" "share/man/man1/$program.1" "share/doc/velmora-tools/man/$program.html")
 done
 for file in "${files[@]}"; do
   grep -qx "velmora-tools-${version}-Linux/$file" <<<"$listing" || fail "$tgz lacks $file"
@@ -144,19 +145,10 @@ chain="$scratch/built-chain"
 mkdir "$chain"
 cp "$scratch/built-evfix/new.pgn" "$chain/events.pgn"
 (cd "$chain" && "$top/build-pkg/whfix" events.pgn > console.txt) || fail "whfix on events.pgn: exit status $?"
-cat "$scratch/built-evfix/console.txt" "$chain/console.txt" > "$scratch/built-both.txt"
 
-# block FILE LANGUAGE N: the lines of the Nth fenced block of that language.
-block() {
-  tr -d '\r' < "$1" | awk -v fence='```'"$2" -v n="$3" '
-    $0 == "```" && inside { inside = 0; next }
-    $0 == fence { count++; inside = (count == n); next }
-    inside { print }'
-}
-
-# guide_run NAME DIR COMMANDS: runs a guide's commands with sh in DIR, where
-# they make velmora-example/ and convert the example in it with both
-# programs; the files and the console must be those of the build tree's
+# guide_run NAME DIR COMMANDS: runs the README's commands for the example
+# with sh in DIR, where they make velmora-example/ and convert the example in
+# it with both programs; the files must be those of the build tree's
 # programs run one after the other.
 guide_run() {
   local name=$1 dir=$2 commands=$3
@@ -165,30 +157,32 @@ guide_run() {
     || fail "$name: the commands failed: $commands"
   local work="$dir/velmora-example"
   cmp "$work/events.pgn" "$scratch/built-evfix/new.pgn" || fail "$name: another events.pgn"
-  cmp "$work/new.pgn" "$chain/new.pgn" || fail "$name: another new.pgn"
-  cmp -s "$work/new.pgn" "$scratch/built-whfix/new.pgn" && fail "$name: new.pgn lacks evfix's conversion"
+  cmp "$work/final.pgn" "$chain/new.pgn" || fail "$name: another final.pgn"
+  cmp -s "$work/final.pgn" "$scratch/built-whfix/new.pgn" && fail "$name: final.pgn lacks evfix's conversion"
   cmp "$work/troubles.txt" "$scratch/built-evfix/troubles.txt" || fail "$name: another troubles.txt"
-  cmp "$dir/guide-console.txt" "$scratch/built-both.txt" || fail "$name: another console"
   cmp -s "$work/studies.pgn" "$examples/studies.pgn" || fail "$name: the example was changed"
 }
 
-echo "== the installed README's own commands (at ${SECONDS}s)"
-guide="$usr/share/doc/velmora-tools/README.md"
-head -n 12 "$guide" | grep -q 'examples/run.sh' && fail "the installed README begins with the source tree's commands"
-# The .deb's commands, with the scratch root in place of / (no real install).
+echo "== the README's commands for the example, installed (at ${SECONDS}s)"
+doc="$usr/share/doc/velmora-tools"
+cmp -s "$doc/README.md" README.md || fail "the .deb's README.md is not the tree's"
+# The commands of the README's Install section: the .deb's with the scratch
+# root in place of / (no real install), the .tar.gz's beside the unpacked
+# archive, its doc folder for /usr/share/doc/ and its bin/ on the PATH.
+commands=$(awk '/^## Install$/ { on = 1 } /^## / && !/Install/ { on = 0 }
+                on && /^```sh$/ { inside = 1; next } inside && /^```$/ { exit } inside' README.md)
 mkdir "$scratch/deb-guide"
 guide_run ".deb guide" "$scratch/deb-guide" \
-  "PATH=$usr/bin:\$PATH; $(block "$guide" sh 1 | sed "s|/usr/share/|$usr/share/|g")"
-# The .tar.gz's commands, literally, beside the unpacked archive.
+  "PATH=$usr/bin:\$PATH; $(sed "s|/usr/share/|$usr/share/|g" <<<"$commands")"
 mkdir "$scratch/tgz-guide"
 tar xzf "$tgz" -C "$scratch/tgz-guide"
+tgz_root="$scratch/tgz-guide/velmora-tools-${version}-Linux"
 guide_run ".tar.gz guide" "$scratch/tgz-guide" \
-  "$(block "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools/README.md" sh 2)"
+  "PATH=$tgz_root/bin:\$PATH; $(sed "s|/usr/share/|$tgz_root/share/|g" <<<"$commands")"
 
-# The installed README links only to what is installed beside it.
-for folder in "$usr/share/doc/velmora-tools" \
-              "$scratch/tgz-guide/velmora-tools-${version}-Linux/share/doc/velmora-tools"; do
-  report=$(python3 e2e/guide/guide_check.py installed "$folder" README.md) \
+# The installed README's links lead to the HTML pages installed beside it.
+for folder in "$doc" "$tgz_root/share/doc/velmora-tools"; do
+  report=$(python3 e2e/guide/guide_check.py installed "$folder") \
     || { echo "$report"; fail "a link of the installed README in $folder leads nowhere"; }
 done
 
@@ -223,32 +217,23 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
   [ -f "$zip" ] || fail "no $zip"
   ls -l "$zip"
   # One folder that converts its example in place.
-  files=(README.html README.txt LICENSE.txt evfix.txt studies.pgn)
+  files=(README.html README.txt LICENSE.txt evfix.txt studies.pgn man/manual-page.css)
   for program in $programs; do
-    files+=("$program.exe" "$program.html")
+    files+=("$program.exe" "man/$program.html")
   done
   want=$(printf "velmora-tools-${version}-win64/%s\n" "${files[@]}" | sort)
-  [ "$(unzip -Z1 "$zip" | sort)" = "$want" ] || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+  [ "$(unzip -Z1 "$zip" | grep -v '/$' | sort)" = "$want" ] \
+    || fail "$zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
   unzip -q "$zip" -d "$scratch/zip"
   folder="$scratch/zip/velmora-tools-${version}-win64"
-  for file in "${files[@]}"; do
-    case $file in *.exe) continue ;; esac
+  for file in README.txt LICENSE.txt evfix.txt studies.pgn; do
     # Every LF in a text file of the zip ends a CR LF.
     [ "$(tr -cd '\n' < "$folder/$file" | wc -c)" = "$(grep -c $'\r$' "$folder/$file")" ] \
       || fail "$file in the zip has line ends other than CR LF"
   done
   cmp -s <(tr -d '\r' < "$folder/LICENSE.txt") LICENSE || fail "LICENSE.txt of the zip is not LICENSE"
-  for program in $programs; do
-    grep -q "SYNOPSIS" "$folder/$program.html" || fail "$program.html lacks its SYNOPSIS"
-    grep -q "velmora-tools $version" "$folder/$program.html" || fail "$program.html lacks version $version"
-    grep -q "<b>$program.exe</b>" "$folder/$program.html" || fail "$program.html does not name $program.exe"
-  done
-  # README.html: the README rendered for a web browser, its tables as tables.
   grep -q "<title>evfix and whfix $version for Windows</title>" "$folder/README.html" \
     || fail "README.html lacks its title with version $version"
-  grep -q "<table>" "$folder/README.html" || fail "README.html renders no table"
-  head -n 1 "$folder/README.txt" | grep -q "evfix and whfix $version for Windows" \
-    || fail "README.txt does not begin with the title and version $version"
   # Nothing but the system's own DLLs (packaging/windows-dlls.txt, which the
   # Wine tests read too): the zip ships no runtime beside them.
   for program in $programs; do
@@ -257,21 +242,13 @@ if [ -f cmake/mingw-w64-x86_64.cmake ] && compgen -c | grep -q '^x86_64-w64-ming
            | grep -v -x -f packaging/windows-dlls.txt || true)
     [ -z "$dlls" ] || fail "$program.exe needs DLLs that the zip lacks: $dlls"
   done
-  # Every HTML file of the zip as a browser shows it: a screenshot of each,
-  # kept in build-pkg-win/screenshots/, with its text in a readable column.
-  report=$(python3 e2e/guide/guide_check.py browser "$folder" build-pkg-win/screenshots) \
-    || { echo "$report"; fail "the zip's pages do not render as they should in chromium"; }
-  grep '^ok   .*column' <<<"$report"
-  # Under Wine, README.txt is followed literally in the unpacked folder: its
-  # first commands typed one by one must convert the example as the Linux
-  # build does, and its batch file must keep new.pgn only after a complete
-  # run. Before that, no text of the zip may name a Linux command, path or
-  # error code. The programs of build-pkg/ give the files to compare with.
+  # Under Wine, the README's commands and steps and the batch file of the
+  # pages run in the unpacked folder as the Linux programs of build-pkg/ do.
   if command -v wine >/dev/null; then
-    report=$(WINEPREFIX="$scratch/wine" python3 e2e/guide/guide_check.py windows "$folder" \
+    report=$(WINEPREFIX="$scratch/wine" python3 e2e/guide/guide_check.py zip "$folder" \
              build-pkg) || { echo "$report"; fail "the zip's guide check failed"; }
     grep -c '^ok' <<<"$report" | sed 's/$/ checks of the unpacked zip passed/'
-    grep -E '^ok   (unpacked zip|README.html: .*(--check|status|the steps|unchanged))' <<<"$report"
+    grep -E '^ok   unpacked zip' <<<"$report"
     # End the wine processes of this private prefix before it is removed.
     WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null || true
   else

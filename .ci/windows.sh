@@ -2,13 +2,13 @@
 # CI for the Windows programs: cross-build evfix.exe and whfix.exe with
 # MinGW-w64, then run the end-to-end case table against them under Wine,
 # with the cases that exist on Windows alone (the tests named Wine/...). A
-# Windows build also makes the HTML manual pages, with mandoc.
+# Windows build takes the HTML manual pages from the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/common.sh
 start=$(date +%s)
 
-install_missing windows.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64-win32 wine wine64 mandoc
+install_missing windows.sh cmake g++ libgtest-dev g++-mingw-w64-x86-64-win32 wine wine64
 
 # The test program: the main build's, or a build of our own.
 linux_build=$(host_e2e_build)

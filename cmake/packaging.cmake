@@ -1,7 +1,7 @@
 # packaging.cmake: CPack settings. On Linux `cpack` in the build tree makes a
 # Debian package and a .tar.gz; configured with the MinGW-w64 toolchain it
 # makes a .zip of one folder: the two .exe files, the example, README.txt, the
-# manual pages as HTML and LICENSE.txt (cmake/installed-docs.cmake).
+# manual pages as HTML and LICENSE.txt (cmake/docs.cmake).
 
 set(CPACK_PACKAGE_NAME velmora-tools)
 set(CPACK_PACKAGE_VENDOR "The velmora-tools developers")

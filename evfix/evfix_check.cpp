@@ -154,8 +154,8 @@ bool EvfixCheck::Take(Problem problem, std::string_view text) {
       Unknown& unknown = found->second;
       if (unknown.count++ == 0) unknown.firstLine = lineNumber;
       findings->Report(lineFile, lineNumber, "unknown sources",
-                       {"unknown source \"", text,
-                        "\": not in evfix.txt, so a run keeps it and lists it as unknown"});
+                       {"unknown source ", Quoted(text),
+                        ": not in evfix.txt, so a run keeps it and lists it as unknown"});
       break;
     }
     case Problem::kTooLong:
@@ -175,10 +175,19 @@ bool EvfixCheck::Take(Problem problem, std::string_view text) {
   return true;  // nothing is written
 }
 
+void EvfixCheck::AfterOpen(const LineReader& input, std::string_view file, Findings& findings) {
+  if (!input.Reads("troubles.txt")) return;
+  findings.Report(file, 1, "stops of a run",
+                  "this file is the troubles.txt of the current folder: a run makes new.pgn empty, "
+                  "then stops with \"Cannot create troubles.txt.\"");
+}
+
 void EvfixCheck::ReportTooLong(std::string_view text) {
+  std::string tag;
+  AppendShown(tag, text);
   findings->Report(lineFile, lineNumber, "lines over 50 characters",
-                   {"a run writes ", text, ", ", std::to_string(CharacterCount(text)),
-                    " characters: listed as \"to long: \""});
+                   {"the rewritten tag ", tag, " is ", std::to_string(CharacterCount(text)),
+                    " characters long from [ to ], over 50: listed as \"to long: \""});
 }
 
 void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
@@ -201,13 +210,13 @@ void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
     ReleaseIfLarge(tooLongText);
   }
   if (!line.isTag) return;
-  if (highFullNames && highNameLine == 0) {
+  if (highFullNames && !highNameSeen) {
     // The full name this line was given, when one of those.
     const std::string_view name = ConvertedName(program.Table(), program.LastParts().source);
     const HighBytes nameHigh = HighBytesOf(name);
     if (nameHigh.utf8 || nameHigh.notUtf8) {
-      highNameLine = line.number;
-      highName.assign(name);
+      highNameSeen = true;
+      ReportEncodings(line, name);
     }
   }
   // Only a run's line with a backslash may hold an escape the rules made.
@@ -221,29 +230,47 @@ void EvfixCheck::TagLine(const CheckedLine& line, Findings&, Run&) {
 }
 
 void EvfixCheck::ReportDroppedWords(const CheckedLine& line) {
+  // A later word that names a source replaces an earlier one's source, a
+  // later split word its suffix too, a later award its award. The first
+  // walk counts the split words (the run counted the others); the second
+  // names what each word loses, the word alone when it loses all it gave.
+  const EventParts& parts = program.LastParts();
   cursor.text.assign(line.value);
-  cursor.start = 0;
-  sourceWords.clear();
-  awardWords.clear();
+  std::size_t splitWords = 0;
   std::string_view word;
-  while (NextWord(cursor, word)) {
-    const std::string_view trimmed = TrimBlanks(word);
-    const EventWordRole role = RoleOfEventWord(trimmed);
-    if (role.namesSource) sourceWords.push_back(trimmed);
-    if (role.award) awardWords.push_back(trimmed);
+  for (cursor.start = 0; NextWord(cursor, word);) {
+    const EventWordRole role = RoleOfEventWord(TrimBlanks(word));
+    if (role.namesSource && role.split != 0) ++splitWords;
   }
-  std::string dropped;
-  for (const auto* words : {&sourceWords, &awardWords}) {
-    for (std::size_t i = 0; i + 1 < words->size(); ++i) {
-      dropped += dropped.empty() ? "" : ", ";
-      dropped += Quoted((*words)[i]);
+  std::size_t sources = 0;
+  std::size_t splits = 0;
+  std::size_t awards = 0;
+  dropped.Clear();
+  for (cursor.start = 0; NextWord(cursor, word);) {
+    const std::string_view w = TrimBlanks(word);
+    const EventWordRole role = RoleOfEventWord(w);
+    const bool split = role.namesSource && role.split != 0;
+    const bool sourceDropped = role.namesSource && ++sources < parts.sourceWords;
+    const bool suffixDropped = split && ++splits < splitWords;
+    const bool awardDropped = role.award && ++awards < parts.awardWords;
+    if ((role.namesSource == sourceDropped) && (split == suffixDropped) &&
+        (role.award == awardDropped)) {
+      if (sourceDropped || awardDropped) dropped.Add(Quoted(w));
+      continue;
     }
+    std::string what;
+    if (sourceDropped) {
+      what = suffixDropped ? Quoted(w) + " as source and suffix"
+                           : Quoted(w.substr(0, role.split - 1)) + " of " + Quoted(w);
+    }
+    if (awardDropped) what += (what.empty() ? "" : " and ") + Quoted(w) + " as the award";
+    if (!what.empty()) dropped.Add(what);
   }
-  ReleaseIfLarge(cursor.text);  // the words named are in `dropped` now
+  ReleaseIfLarge(cursor.text);
   findings->ReportChange(line, "values whose words a run drops",
                          {"a run keeps only the last word that names a source (and the last "
                           "award) and drops ",
-                          dropped});
+                          dropped.Names()});
 }
 
 void EvfixCheck::ReportEscapes(const CheckedLine& line) {
@@ -291,24 +318,25 @@ void EvfixCheck::ReportConvertedBefore(const CheckedLine& line) {
   }
 }
 
-void EvfixCheck::AfterInput(HighBytes database, Findings& findings, Run&) {
-  if (highNameLine == 0) return;
+void EvfixCheck::ReportEncodings(const CheckedLine& line, std::string_view name) {
+  // The whole database is asked, at its first line that needs it.
+  DatabaseText& database = *line.database;
   std::string_view table;
   std::string_view other;
-  if (tableHigh.OnlyUtf8() && database.OnlyOther()) {
+  if (tableHigh.OnlyUtf8() && !database.HoldsUtf8() && database.HoldsOther()) {
     table = "UTF-8";
     other = "another code page (a guess: Latin-1 or Windows-1252)";
-  } else if (tableHigh.OnlyOther() && database.OnlyUtf8()) {
+  } else if (tableHigh.OnlyOther() && !database.HoldsOther() && database.HoldsUtf8()) {
     table = "another code page (a guess: Latin-1 or Windows-1252)";
     other = "UTF-8";
   } else {
     return;
   }
-  findings.Report(lineFile, highNameLine, "files of different encodings",
-                  {"evfix.txt is in ", table, ", the database in ", other,
-                   ": from this line on a run writes full names such as ", Quoted(highName),
-                   " of the one into the other, and new.pgn holds both (save both files in "
-                   "one encoding)"});
+  findings->Report(line.file, line.number, "files of different encodings",
+                   {"evfix.txt is in ", table, ", the database in ", other,
+                    ": from this line on a run writes full names such as ", Quoted(name),
+                    " of the one into the other, and new.pgn holds both (save both files in "
+                    "one encoding)"});
 }
 
 void EvfixCheck::Summary(Findings& findings, Run&) {

@@ -26,13 +26,13 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   // Every line of evfix.txt judged, none stopping the check; the table
   // loaded as a run loads it.
   void BeforeInput(Findings& findings, Run& run) override;
+  void AfterOpen(const LineReader& input, std::string_view file, Findings& findings) override;
   void LineAhead(std::string_view file, std::int64_t number) override;
   // Words a run drops, values converted before; what troubles.txt would
   // list came as the run's step met it.
   void TagLine(const CheckedLine& line, Findings& findings, Run& run) override;
   // evfix.txt and the database in different encodings, where a run writes a
   // full name of the one into the other.
-  void AfterInput(HighBytes database, Findings& findings, Run& run) override;
   // The unknown sources by frequency, as lines to complete in evfix.txt.
   void Summary(Findings& findings, Run& run) override;
 
@@ -45,6 +45,9 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   // The new value made again, to see what the string rules escape in it.
   void ReportEscapes(const CheckedLine& line);
   void ReportConvertedBefore(const CheckedLine& line);
+  // At the first line where a run writes a full name of 128 or more: the
+  // finding when evfix.txt and the database hold different encodings.
+  void ReportEncodings(const CheckedLine& line, std::string_view name);
   void ReportTooLong(std::string_view text);
 
   EvfixProgram& program;
@@ -76,9 +79,9 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   HighBytes tableHigh;         // of the whole file
   bool highFullNames = false;  // a full name holds a byte of 128 or more
 
-  // The first line where a run writes such a full name, and the name.
-  std::int64_t highNameLine = 0;
-  std::string highName;
+  // Whether a run has written such a full name yet: at the first, the
+  // encodings of the two files are compared.
+  bool highNameSeen = false;
 
   // The line whose problems the run's step hands over. A value without a
   // source is reported with what a run writes for it, once the step is
@@ -99,8 +102,7 @@ class EvfixCheck final : public ProgramCheck, ProblemSink, ConversionLineObserve
   // The walk of a value whose words a run drops, its room kept from line to
   // line.
   WordCursor cursor;
-  std::vector<std::string_view> sourceWords;
-  std::vector<std::string_view> awardWords;
+  NamedWords dropped;  // of one line, each with what of it a run drops
   EventParts againParts;
   std::string againValue;
 };

@@ -3,7 +3,9 @@
 // report." (and perhaps notes on line ends, "Note: ..."), or with status 2
 // and well-formed finding lines ("FILE:LINE: text", FILE one of the two
 // files, LINE from 1 to the file's LF bytes and one more, no line end
-// inside), then the summary, whose counts are at least the lines reported.
+// inside, each file's in file order, none longer than kLongestFinding
+// whatever the lines), then the summary, whose counts are at least the lines
+// reported.
 //
 // The first byte's low bit chooses the program (1: evfix); for evfix the
 // second byte is the length of evfix.txt, which the next bytes fill; the rest
@@ -26,6 +28,9 @@
 
 namespace velmora {
 namespace {
+
+// A finding names at most a few words and shows a line by its start.
+constexpr std::size_t kLongestFinding = 8192;
 
 Run& TheRun() {
   static char name[] = "check_fuzz";
@@ -117,11 +122,20 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(summary != std::string::npos);
   std::int64_t reported = 0;
   std::size_t from = 0;
+  std::string_view lastFile;
+  std::int64_t lastLine = 0;
   while (from < summary) {
     const std::size_t end = report.find('\n', from);
     const std::string_view line(report.data() + from, end - from);
     FUZZ_CHECK(IsFindingLine(line, database, table));
     FUZZ_CHECK(line.find('\r') == std::string_view::npos);
+    FUZZ_CHECK(line.size() <= kLongestFinding);
+    const std::size_t colon = line.find(':');
+    const std::string_view file = line.substr(0, colon);
+    const std::int64_t number = std::stoll(std::string(line.substr(colon + 1)));
+    FUZZ_CHECK(file != lastFile || number >= lastLine);
+    lastFile = file;
+    lastLine = number;
     ++reported;
     from = end + 1;
   }

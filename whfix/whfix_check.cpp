@@ -59,6 +59,9 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
          " hold small letters while co-authors follow (a guess: the words are not in "
          "the Velmora order)"});
   }
+  // One finding a kind for the line, however many words it names.
+  noInitials.Clear();
+  withComma.Clear();
   std::string_view coauthor = words[2];
   for (bool more = count > 2; more; more = NextWord(cursor, coauthor)) {
     const std::size_t split = InitialsStart(coauthor) - 1;
@@ -67,16 +70,32 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
     // character is empty, and the last character is none either.
     if (CapitalAtEnd(coauthor) == 0 && CharacterCount(initials) == 1 &&
         !(initials.size() == 2 && initials[0] == '\\')) {
-      findings.ReportChange(line, "co-author words without capital initials",
-                            {"the co-author word ", Quoted(coauthor),
-                             " ends in no capital initials: a run takes its last character ",
-                             Quoted(initials), " as the initials"});
+      if (noInitials.Count() == 0) {
+        firstNoInitials.assign(Quoted(coauthor));
+        firstInitials.assign(Quoted(initials));
+      }
+      noInitials.Add(Quoted(coauthor) + " (initials " + Quoted(initials) + ")");
     }
-    if (coauthor.find(',') != std::string_view::npos) {
-      findings.ReportChange(line, "commas inside co-author words",
-                            {"a comma inside the co-author word ", Quoted(coauthor),
-                             ": a run keeps it in the surnames"});
-    }
+    if (coauthor.find(',') != std::string_view::npos) withComma.Add(Quoted(coauthor));
+  }
+  if (noInitials.Count() == 1) {
+    findings.ReportChange(line, "co-author words without capital initials",
+                          {"the co-author word ", firstNoInitials,
+                           " ends in no capital initials: a run takes its last character ",
+                           firstInitials, " as the initials"});
+  } else if (noInitials.Count() > 1) {
+    findings.ReportChange(line, "co-author words without capital initials",
+                          {"the co-author words ", noInitials.Names(),
+                           " end in no capital initials: a run takes the last character of "
+                           "each as its initials"});
+  }
+  if (withComma.Count() > 0) {
+    findings.ReportChange(line, "commas inside co-author words",
+                          {withComma.Count() == 1 ? "a comma inside the co-author word "
+                                                  : "a comma inside the co-author words ",
+                           withComma.Names(),
+                           withComma.Count() == 1 ? ": a run keeps it in the surnames"
+                                                  : ": a run keeps them in the surnames"});
   }
   ReleaseIfLarge(cursor.text);
 }

@@ -15,7 +15,13 @@ class WhfixCheck final : public ProgramCheck {
 
  private:
   WordCursor cursor;  // its room kept from line to line
-  WhiteWork again;    // a value's rewrite, made again to see what it escapes
+  // The co-author words of one line that end in no capital initials, each
+  // with the last character a run takes for them, and those with a comma.
+  NamedWords noInitials;
+  std::string firstInitials;  // of the first of them
+  std::string firstNoInitials;
+  NamedWords withComma;
+  WhiteWork again;  // a value's rewrite, made again to see what it escapes
 };
 
 }  // namespace velmora

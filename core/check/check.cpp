@@ -13,11 +13,36 @@
 #include "core/io/joined_files.h"
 #include "core/io/line_reader.h"
 #include "core/io/line_scan.h"
+#include "core/run/driver.h"
 #include "core/run/line_step.h"
 #include "core/text/pgn_string.h"
 #include "core/text/tag_line.h"
 
 namespace velmora {
+
+namespace {
+
+// The room AppendShown takes at most for a text of `size` bytes.
+std::size_t ShownSize(std::size_t size) {
+  return size <= kShownBytes ? size : kShownBytes + 32;
+}
+
+}  // namespace
+
+void AppendShown(std::string& out, std::string_view text) {
+  if (text.size() <= kShownBytes) {
+    out += text;
+    return;
+  }
+  // Back to the start of a UTF-8 character: continuation bytes are
+  // 10xxxxxx, and a character has at most three of them.
+  std::size_t cut = kShownBytes;
+  for (int i = 0; i < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) --cut;
+  out += text.substr(0, cut);
+  out += "... (";
+  out += std::to_string(text.size() - cut);
+  out += " more bytes)";
+}
 
 void Findings::Report(std::string_view file, std::int64_t line, std::string_view kind,
                       std::initializer_list<std::string_view> pieces) {
@@ -30,19 +55,17 @@ void Findings::ReportChange(const CheckedLine& line, std::string_view kind,
                             std::initializer_list<std::string_view> pieces) {
   constexpr std::string_view kBecomes = " becomes ";
   Begin(line.file, line.number, pieces,
-        2 + line.read.size() + kBecomes.size() + line.written.size());
+        2 + ShownSize(line.read.size()) + kBecomes.size() + ShownSize(line.written.size()));
   for (const std::string_view piece : pieces) text += piece;
   text += ": ";
-  text += line.read;
+  AppendShown(text, line.read);
   text += kBecomes;
-  text += line.written;
+  AppendShown(text, line.written);
   Finish(kind);
 }
 
 void Findings::Begin(std::string_view file, std::int64_t line,
                      std::initializer_list<std::string_view> pieces, std::size_t more) {
-  // Room for the whole line at once: a line of many megabytes is not
-  // copied as its room doubles.
   std::size_t size = file.size() + 24 + more;
   for (const std::string_view piece : pieces) size += piece.size();
   text.reserve(size);
@@ -54,7 +77,6 @@ void Findings::Begin(std::string_view file, std::int64_t line,
 
 void Findings::Finish(std::string_view kind) {
   Line(text);
-  ReleaseIfLarge(text);
   Count(kind);
 }
 
@@ -98,15 +120,25 @@ void ReportEscapes(const CheckedLine& line, std::string_view value, Findings& fi
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted = "\"";
+  AppendShown(quoted, text);
+  quoted += '"';
+  return quoted;
 }
 
 std::string Shown(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string clipped;
+  AppendShown(clipped, bytes);
   std::string shown = "\"";
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < clipped.size(); ++i) {
+    const char c = clipped[i];
     const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    // A byte order mark shows nothing on a screen: shown by its bytes.
+    if (std::string_view(clipped).substr(i).starts_with(kByteOrderMark)) {
+      shown += "\\xEF\\xBB\\xBF";
+      i += kByteOrderMark.size() - 1;
+    } else if (c == '"' || c == '\\') {
       shown += '\\';
       shown += c;
     } else if (b < 32) {
@@ -148,7 +180,7 @@ namespace {
 struct LineBytes {
   std::size_t nul = 0;      // NUL bytes
   bool notUtf8 = false;     // a byte of 128 or more in no well-formed sequence
-  bool utf8 = false;        // a well-formed multi-byte sequence
+  bool utf8 = false;        // a well-formed multi-byte sequence, no byte order mark
   bool markInside = false;  // a byte order mark after the line's start
 };
 
@@ -180,8 +212,13 @@ LineBytes LookAtBytes(std::string_view line) {
       if (length == 0) {
         found.notUtf8 = true;
       } else {
-        found.utf8 = true;
-        if (line.substr(i, length) == kByteOrderMark) found.markInside = true;
+        // A byte order mark is no text: it tells nothing of the encoding of
+        // the names.
+        if (line.substr(i, length) == kByteOrderMark) {
+          found.markInside = true;
+        } else {
+          found.utf8 = true;
+        }
         i += length;
         continue;
       }
@@ -192,26 +229,56 @@ LineBytes LookAtBytes(std::string_view line) {
 }
 
 // How a line that is not read as the tag resembles it: empty when it does
-// not. `tag` is the prefix without its bracket and blank ("Event").
-std::string_view LooksLikeTheTag(std::string_view line, std::string_view prefix) {
+// not. A PGN reader takes it for the tag: blanks and byte order marks before
+// the bracket, blanks after it, the name in any letter case, and a blank or
+// the quote right after the name. `markTaken`: a run took a byte order mark
+// off the line before, so one more is a second.
+std::string LooksLikeTheTag(std::string_view line, std::string_view prefix, bool markTaken) {
   const std::string_view name = prefix.substr(1, prefix.size() - 2);
   std::size_t at = 0;
+  std::size_t marks = 0;
+  bool blankBefore = false;
+  for (;;) {
+    if (line.substr(at).starts_with(kByteOrderMark)) {
+      ++marks;
+      at += kByteOrderMark.size();
+    } else if (at < line.size() && IsBlank(static_cast<unsigned char>(line[at]))) {
+      blankBefore = true;
+      ++at;
+    } else {
+      break;
+    }
+  }
+  if (at == line.size() || line[at] != '[') return {};
+  ++at;
+  const std::size_t bracketEnd = at;
   while (at < line.size() && IsBlank(static_cast<unsigned char>(line[at]))) ++at;
-  const std::string_view rest = line.substr(at);
-  if (rest.size() < prefix.size() || rest[0] != '[') return {};
+  const bool blankAfterBracket = at > bracketEnd;
+  if (line.size() - at <= name.size()) return {};
+  bool otherCase = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const char a = rest[1 + i];
+    const char a = line[at + i];
     const char b = name[i];
     const bool letters =
         (a | 0x20) >= 'a' && (a | 0x20) <= 'z' && (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
     if (a != b && !(letters && (a | 0x20) == (b | 0x20))) return {};
+    otherCase = otherCase || a != b;
   }
-  const auto after = static_cast<unsigned char>(rest[prefix.size() - 1]);
-  if (!IsBlank(after)) return {};
-  if (at > 0) return "a blank before its bracket";
-  if (rest.substr(1, name.size()) != name) return "another letter case";
-  if (after == '\t') return "a tab in place of the blank";
-  return "another blank in place of the space";
+  const auto after = static_cast<unsigned char>(line[at + name.size()]);
+  if (!IsBlank(after) && after != '"') return {};
+  std::string how;
+  const auto add = [&how](std::string_view what) {
+    how += how.empty() ? "" : " and ";
+    how += what;
+  };
+  if (marks + (markTaken ? 1 : 0) >= 2) add("a second byte order mark before its bracket");
+  if (blankBefore) add("a blank before its bracket");
+  if (blankAfterBracket) add("a blank after its bracket");
+  if (otherCase) add("another letter case");
+  if (after == '"') add("no blank after the name");
+  if (after == '\t') add("a tab in place of the blank");
+  if (after != '"' && after != '\t' && after != ' ') add("another blank in place of the space");
+  return how;
 }
 
 std::string_view EndName(LineEnd end) {
@@ -227,17 +294,14 @@ std::string_view EndName(LineEnd end) {
   }
 }
 
-// Lines with bytes that are not UTF-8, held back until the file shows that
-// it is UTF-8 otherwise: only the first this many.
-constexpr std::size_t kHeldNotUtf8 = 100;
-
 // The pass over the database: every line as a run reads it, what the file
 // holds that a run passes over, and the lines of the tag for the program.
 class DatabaseCheck {
  public:
   DatabaseCheck(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
                 Findings& findings, LineReader& input, CtrlZRuns& ctrlZRuns, std::uint64_t at)
-      : program(program),
+      : fileText(path),
+        program(program),
         check(check),
         run(run),
         path(path),
@@ -252,8 +316,6 @@ class DatabaseCheck {
   [[nodiscard]] std::string LineEnds() const;
   // The notes on line ends a run changes: not findings, shown all the same.
   [[nodiscard]] std::vector<std::string> EndNotes() const;
-  // The bytes of 128 or more of the whole file.
-  [[nodiscard]] HighBytes High() const { return high; }
 
  private:
   // A line that is no plain run's: read alone, perhaps marked, perhaps the
@@ -272,12 +334,14 @@ class DatabaseCheck {
   bool AddEnds(std::size_t lfs, std::size_t crLfs);
   // What a line holds that a run passes over: `line` without its end.
   // Gives whether a Ctrl-Z run ended it.
-  bool LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt);
+  // `markTaken`: a run took a byte order mark off the line before.
+  bool LookAtLine(std::string_view line, LineEnd end, std::uint64_t endAt, bool markTaken = false);
   void CountEnd(LineEnd end);
   // Whether the line looks like the tag and is not read as it: reported.
-  bool LookForTheTag(std::string_view line);
+  bool LookForTheTag(std::string_view line, bool markTaken);
   void ReportNotUtf8(std::int64_t line);
 
+  DatabaseText fileText;
   TagProgram& program;
   ProgramCheck& check;
   Run& run;
@@ -295,9 +359,11 @@ class DatabaseCheck {
   std::int64_t ends[3] = {};  // CR LF, CR, LF
   LineEnd firstEnd = LineEnd::kNone;
   bool endsReported = false;
+  // Whether the file holds UTF-8 text: known from the first line that does,
+  // or, at the first line of another code page before any, from the whole
+  // file (DatabaseText), so that findings keep file order.
   bool fileIsUtf8 = false;
-  std::vector<std::int64_t> heldNotUtf8;
-  HighBytes high;  // of the whole file
+  bool utf8Known = false;
 };
 
 void DatabaseCheck::ReadAll() {
@@ -401,7 +467,7 @@ void DatabaseCheck::OneLine() {
                     "a byte order mark begins this line (a file saved by a Windows editor "
                     "joined here); a run keeps it in front of the line");
   }
-  lines.Passed(taken.end, LookAtLine(line, taken.end, endAt));
+  lines.Passed(taken.end, LookAtLine(line, taken.end, endAt, taken.marked));
   if (!BeginsWithTagPrefix(line, prefix)) return;
   // What a run writes for the line, by the run's own step on a copy; here
   // the check parts from the run, comparing instead of writing.
@@ -413,7 +479,8 @@ void DatabaseCheck::OneLine() {
                  .read = line,
                  .written = written,
                  .isTag = judged.isTag,
-                 .value = std::string_view(line).substr(judged.valueAt, judged.valueLength)},
+                 .value = std::string_view(line).substr(judged.valueAt, judged.valueLength),
+                 .database = &fileText},
                 findings, run);
   // A line of many megabytes gives its room back, as the run's own
   // working strings do.
@@ -421,9 +488,9 @@ void DatabaseCheck::OneLine() {
   ReleaseIfLarge(line);
 }
 
-bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt) {
+bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t endAt,
+                               bool markTaken) {
   const LineBytes bytes = LookAtBytes(text);
-  high.Add({bytes.utf8, bytes.notUtf8});
   if (bytes.markInside) {
     findings.Report(path, number, "byte order marks inside the file",
                     "a byte order mark inside the line; a run keeps it as text");
@@ -433,17 +500,16 @@ bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
                     std::to_string(bytes.nul) + " NUL byte(s) in this line");
   }
   // A Latin-1 or Windows-1252 name pasted into a UTF-8 file.
-  if (bytes.utf8 && !fileIsUtf8) {
+  if (bytes.utf8 && !utf8Known) {
     fileIsUtf8 = true;
-    for (const std::int64_t held : heldNotUtf8) ReportNotUtf8(held);
-    heldNotUtf8.clear();
+    utf8Known = true;
   }
   if (bytes.notUtf8) {
-    if (fileIsUtf8) {
-      ReportNotUtf8(number);
-    } else if (heldNotUtf8.size() < kHeldNotUtf8) {
-      heldNotUtf8.push_back(number);
+    if (!utf8Known) {
+      fileIsUtf8 = fileText.HoldsUtf8();
+      utf8Known = true;
     }
+    if (fileIsUtf8) ReportNotUtf8(number);
   }
   CtrlZRun ctrlZ;
   bool endedByCtrlZ = false;
@@ -470,7 +536,7 @@ bool DatabaseCheck::LookAtLine(std::string_view text, LineEnd end, std::uint64_t
     }
   }
   if (!endedByCtrlZ) CountEnd(end);
-  const bool lookAlike = !BeginsWithTagPrefix(text, prefix) && LookForTheTag(text);
+  const bool lookAlike = !BeginsWithTagPrefix(text, prefix) && LookForTheTag(text, markTaken);
   if (!lookAlike && text.find(prefix, 1) != std::string_view::npos) {
     findings.Report(path, number, "tags inside a line",
                     "a tag inside a line: a run neither converts nor counts it");
@@ -499,20 +565,25 @@ void DatabaseCheck::CountEnd(LineEnd end) {
   }
 }
 
-bool DatabaseCheck::LookForTheTag(std::string_view text) {
-  // Only a line that begins with a blank, or with a bracket and the tag's
-  // first letter in either case, may look like it.
+bool DatabaseCheck::LookForTheTag(std::string_view text, bool markTaken) {
+  // Only a line that begins with a blank, a byte order mark, or a bracket
+  // and then the tag's first letter in either case or a blank may look
+  // like it.
   if (text.empty()) return false;
-  if (text[0] == '[') {
-    if (text.size() < 2 || (text[1] | 0x20) != (prefix[1] | 0x20)) return false;
-  } else if (!IsBlank(static_cast<unsigned char>(text[0]))) {
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first == '[') {
+    if (text.size() < 2 ||
+        ((text[1] | 0x20) != (prefix[1] | 0x20) && !IsBlank(static_cast<unsigned char>(text[1])))) {
+      return false;
+    }
+  } else if (!IsBlank(first) && first != static_cast<unsigned char>(kByteOrderMark[0])) {
     return false;
   }
-  const std::string_view how = LooksLikeTheTag(text, prefix);
+  const std::string how = LooksLikeTheTag(text, prefix, markTaken);
   if (how.empty()) return false;
   findings.Report(path, number, "lines that look like the tag but are not read",
-                  "looks like a " + std::string(prefix) + "\"...\"] line, but has " +
-                      std::string(how) + "; a run copies it unchanged, uncounted: " + Shown(text));
+                  {"looks like a ", prefix, "\"...\"] line, but has ", how,
+                   "; a run copies it unchanged, uncounted: ", Shown(text)});
   return true;
 }
 
@@ -544,12 +615,12 @@ void RunCheck(TagProgram& program, ProgramCheck& check, Run& run, const std::str
 }
 
 int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
-               Findings& findings) {
+               Findings& findings, std::size_t readSize) {
   check.BeforeInput(findings, run);
 
   std::string lineEnds;  // the summary's count of each, when they are mixed
   std::vector<std::string> endNotes;
-  LineReader input(run.Status());
+  LineReader input(run.Status(), readSize);
   CtrlZRuns ctrlZRuns;
   input.Watch(ctrlZRuns);  // before the first read, which the UTF-16 test makes
   input.Open(path);
@@ -560,13 +631,20 @@ int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::st
                     "Input PGN database is UTF-16, save it as UTF-8 (a run stops here)");
   } else {
     run.CheckIo();
+    // A database that is the output file stops a run before it writes.
+    if (input.Reads(OutputPath(path))) {
+      findings.Report(path, 1, "stops of a run",
+                      "this file is the new.pgn a run writes: a run stops with \"Cannot "
+                      "create new.pgn.\" and writes nothing");
+    } else {
+      check.AfterOpen(input, path, findings);
+    }
     input.SplitJoinedFiles();
     const std::uint64_t at = input.TakeByteOrderMark() ? kByteOrderMark.size() : 0;
     DatabaseCheck database(program, check, run, path, findings, input, ctrlZRuns, at);
     database.ReadAll();
     lineEnds = database.LineEnds();
     endNotes = database.EndNotes();
-    check.AfterInput(database.High(), findings, run);
   }
   input.Close();
   run.CheckIo();

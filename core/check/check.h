@@ -22,6 +22,15 @@ namespace velmora {
 
 struct CheckedLine;
 
+// The most bytes of one text (a line, a value, a word) that a finding shows
+// whole. A longer one is shown by its first bytes, no UTF-8 character cut,
+// and "... (N more bytes)": a finding stays a few hundred bytes long
+// whatever the line, and a report grows with the lines, not their length.
+inline constexpr std::size_t kShownBytes = 300;
+
+// Appends `text` to `out` as a finding shows it (kShownBytes).
+void AppendShown(std::string& out, std::string_view text);
+
 // The findings of one check: each reported on its own console line and
 // counted under its kind, for the summary.
 class Findings {
@@ -36,12 +45,13 @@ class Findings {
               std::string_view text) {
     Report(file, line, kind, {text});
   }
-  // The same with the text in pieces, which are not joined first: a finding
-  // that shows a line of many megabytes holds no copy of it.
+  // The same with the text in pieces, which are not joined first. A piece
+  // that holds text of the files goes through Quoted, Shown or AppendShown.
   void Report(std::string_view file, std::int64_t line, std::string_view kind,
               std::initializer_list<std::string_view> pieces);
   // A finding on a line that a run rewrites: the text in pieces, then
-  // ": " and the line read, " becomes " and what a run writes.
+  // ": " and the line read, " becomes " and what a run writes, each shown
+  // by AppendShown.
   void ReportChange(const CheckedLine& line, std::string_view kind,
                     std::initializer_list<std::string_view> pieces);
   // Counts a finding of `kind` that is not reported on a line of its own.
@@ -84,15 +94,37 @@ struct HighBytes {
 };
 [[nodiscard]] HighBytes HighBytesOf(std::string_view text);
 
+// What the database holds beyond ASCII, in the whole file: asked where a
+// finding on a line depends on lines still to come, so that findings keep
+// file order. Each question reads the file once at most (FileHoldsText).
+class DatabaseText {
+ public:
+  explicit DatabaseText(const std::string& path) : path(path) {}
+  // UTF-8 text somewhere (no byte order mark counts).
+  [[nodiscard]] bool HoldsUtf8() { return Holds(true, utf8); }
+  // Text of a one-byte code page somewhere.
+  [[nodiscard]] bool HoldsOther() { return Holds(false, other); }
+
+ private:
+  bool Holds(bool utf8Text, int& known) {
+    if (known < 0) known = FileHoldsText(path, utf8Text) ? 1 : 0;
+    return known == 1;
+  }
+  const std::string& path;
+  int utf8 = -1;  // -1 not asked yet
+  int other = -1;
+};
+
 // A line that begins with the program's tag prefix, as the check hands it to
 // the program.
 struct CheckedLine {
-  std::string_view file;     // as the user named it
-  std::int64_t number = 0;   // as an editor shows it (EditorLines)
-  std::string_view read;     // the line, without its byte order mark
-  std::string_view written;  // what a run writes for it, mark aside
-  bool isTag = false;        // a tag line, rewritten; else copied as it is
-  std::string_view value;    // of a tag line: what stands between its quotes
+  std::string_view file;             // as the user named it
+  std::int64_t number = 0;           // as an editor shows it (EditorLines)
+  std::string_view read;             // the line, without its byte order mark
+  std::string_view written;          // what a run writes for it, mark aside
+  bool isTag = false;                // a tag line, rewritten; else copied as it is
+  std::string_view value;            // of a tag line: what stands between its quotes
+  DatabaseText* database = nullptr;  // the whole file's text, on demand
 };
 
 // What a program's check adds to the check of the database. The check calls
@@ -103,6 +135,10 @@ class ProgramCheck {
   // Reads what the program's BeforeInput reads and reports what a run would
   // stop at or do silently, instead of stopping (evfix: evfix.txt).
   virtual void BeforeInput(Findings&, Run&) {}
+  // Right after the database is opened, and found to be no UTF-16: what a
+  // run is certain to stop at before it reads a line, told by `input` alone
+  // (evfix: the database is troubles.txt).
+  virtual void AfterOpen(const LineReader& /*input*/, std::string_view /*file*/, Findings&) {}
   // Right before the run's step on a line that begins with the tag prefix:
   // what the program reports during that step belongs to this line.
   virtual void LineAhead(std::string_view /*file*/, std::int64_t /*number*/) {}
@@ -110,9 +146,6 @@ class ProgramCheck {
   // called right after the run's step on that line (the program's Rewrite
   // or NotATagLine), whose working state it may read.
   virtual void TagLine(const CheckedLine&, Findings&, Run&) {}
-  // After the last line of the database, whose bytes of 128 or more
-  // `database` tells: the last findings, before the summary.
-  virtual void AfterInput(HighBytes /*database*/, Findings&, Run&) {}
   // The program's part of the summary, after the counts.
   virtual void Summary(Findings&, Run&) {}
 };
@@ -174,21 +207,52 @@ class EditorLines {
 [[noreturn]] void RunCheck(TagProgram& program, ProgramCheck& check, Run& run,
                            const std::string& path);
 // The check without its end: gives the exit status, 0 or 2. Stops the run
-// only where the files cannot be read.
+// only where the files cannot be read. `readSize`: the database's reads, as
+// a LineReader's buffer (tests try small ones).
 int CheckFiles(TagProgram& program, ProgramCheck& check, Run& run, const std::string& path,
-               Findings& findings);
+               Findings& findings, std::size_t readSize = kReadBufferSize);
 
 // The finding on a rewritten line whose new value, `value` before the
 // string rules, a run writes escaped (a `"` as \", a last backslash as \\).
 // Nothing when the rules leave it as it is.
 void ReportEscapes(const CheckedLine& line, std::string_view value, Findings& findings);
 
-// `text` in double quotes, as it is: a word or name a finding names.
+// Words of one kind that a finding names: the first kNamedWords of them,
+// the others counted ("and N more"), so that a value of a million such words
+// gives one short finding.
+class NamedWords {
+ public:
+  static constexpr std::size_t kNamedWords = 5;
+  // One more word, as the finding shows it (quoted, perhaps with a note).
+  void Add(std::string_view shown) {
+    if (count++ >= kNamedWords) return;
+    if (count > 1) names += ", ";
+    names += shown;
+  }
+  [[nodiscard]] std::size_t Count() const { return count; }
+  // The words named, then " and N more" for the others.
+  [[nodiscard]] std::string Names() const {
+    return count <= kNamedWords ? names
+                                : names + " and " + std::to_string(count - kNamedWords) + " more";
+  }
+  void Clear() {
+    names.clear();
+    count = 0;
+  }
+
+ private:
+  std::string names;
+  std::size_t count = 0;
+};
+
+// `text` in double quotes, as it is (AppendShown): a word or name a finding
+// names.
 [[nodiscard]] std::string Quoted(std::string_view text);
 
 // A byte string as a check line shows it: in double quotes, with a quote or
-// backslash escaped and every byte below 32 as \xNN, so that blanks and
-// control bytes can be seen.
+// backslash escaped and every byte below 32 and a byte order mark as \xNN,
+// so that blanks, control bytes and marks can be seen; a long one clipped as
+// AppendShown does.
 [[nodiscard]] std::string Shown(std::string_view bytes);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/base/bytes.h"
+#include "core/base/utf8_sequence.h"
 #include "core/io/joined_files.h"
 #include "core/io/line_scan.h"
 #include "core/platform/platform.h"
@@ -390,6 +391,50 @@ void LineReader::Close() {
   position = fill = 0;
   ended = true;
   if (code != 0) status.RecordIoError(code);
+}
+
+bool LineReader::Reads(const std::string& path) const {
+  return file != kNoFile && platform::NamesOpenFile(path, file);
+}
+
+bool FileHoldsText(const std::string& path, bool utf8) {
+  FileHandle file = kNoFile;
+  if (platform::OpenForReading(path, file) != 0) return false;
+  // A sequence that a read cuts is kept for the next: at most 3 bytes.
+  constexpr std::size_t kCarry = 3;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBufferSize + kCarry);
+  std::size_t kept = 0;
+  bool found = false;
+  for (bool atEnd = false; !found && !atEnd;) {
+    std::size_t got = 0;
+    atEnd = platform::ReadSome(file, buffer.get() + kept, kReadBufferSize, got) != 0 || got == 0;
+    const std::string_view bytes(buffer.get(), kept + got);
+    std::size_t i = 0;
+    kept = 0;
+    while (i < bytes.size()) {
+      if (i + 8 <= bytes.size() && EightPlainBytes(bytes.data() + i)) {
+        i += 8;
+        continue;
+      }
+      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      if (!atEnd && bytes.size() - i <= kCarry) {
+        kept = bytes.size() - i;
+        std::memmove(buffer.get(), bytes.data() + i, kept);
+        break;
+      }
+      const std::size_t length = Utf8SequenceAtStart(bytes.substr(i));
+      if (utf8 ? length >= 2 && bytes.substr(i, length) != kByteOrderMark : length == 0) {
+        found = true;
+        break;
+      }
+      i += length == 0 ? 1 : length;
+    }
+  }
+  (void)platform::CloseFile(file);
+  return found;
 }
 
 }  // namespace velmora

@@ -67,6 +67,13 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // where it was joined to a result without a line end.
 inline constexpr std::string_view kMarkedTagLead = "\xEF\xBB\xBF[";
 
+// Whether the file at `path` holds, somewhere, UTF-8 text (`utf8`: a
+// well-formed sequence of two to four bytes other than a byte order mark) or
+// text of a one-byte code page (a byte of 128 or more in no such sequence).
+// Reads the file apart from any reader, up to the first such bytes; false
+// when it cannot be read.
+[[nodiscard]] bool FileHoldsText(const std::string& path, bool utf8);
+
 class LineReader {
  public:
   explicit LineReader(IoStatus& status, std::size_t bufferSize = kReadBufferSize)
@@ -129,6 +136,9 @@ class LineReader {
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
+  // Whether `path` names the file this reader reads, by any name or link
+  // (then a run cannot create it); false when it is not open.
+  [[nodiscard]] bool Reads(const std::string& path) const;
   // Whether a read or an earlier operation of the run left an error pending.
   [[nodiscard]] bool HasFailed() const { return status.PendingIoError() != 0; }
 

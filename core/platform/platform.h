@@ -61,6 +61,11 @@ void StartProcess(int argc, char** argv);
 
 [[nodiscard]] FileHandle StandardOutput();
 
+// True when `path` names the open file `file`, by any name or link; false
+// when it does not, or cannot be looked at. Creates and opens nothing that
+// could change the file.
+[[nodiscard]] bool NamesOpenFile(const std::string& path, FileHandle file);
+
 // True when the file is a character device, such as a console.
 [[nodiscard]] bool IsCharacterDevice(FileHandle file);
 

@@ -285,6 +285,13 @@ FileHandle StandardOutput() {
   return STDOUT_FILENO;
 }
 
+bool NamesOpenFile(const std::string& path, FileHandle file) {
+  struct stat named;
+  struct stat open;
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(file, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 bool IsCharacterDevice(FileHandle file) {
   struct stat info;
   return ::fstat(static_cast<int>(file), &info) == 0 && S_ISCHR(info.st_mode);

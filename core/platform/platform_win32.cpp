@@ -303,6 +303,24 @@ FileHandle StandardOutput() {
   return handle == INVALID_HANDLE_VALUE ? AsFile(nullptr) : AsFile(handle);
 }
 
+// Opens `path` for no access at all, sharing it with everyone, so that no
+// reader or writer of it is disturbed, and compares the identities. A
+// device is never the file a run would create.
+bool NamesOpenFile(const std::string& path, FileHandle file) {
+  std::wstring wide;
+  if (WidePath(path, wide) != 0) return false;
+  const HANDLE named =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  FileIdentity a;
+  FileIdentity b;
+  const bool same = TypeOf(named) == FILE_TYPE_DISK && IdentityOf(named, a) &&
+                    IdentityOf(AsHandle(file), b) && SameFile(a, b);
+  ::CloseHandle(named);
+  return same;
+}
+
 bool IsCharacterDevice(FileHandle file) {
   return ::GetFileType(AsHandle(file)) == FILE_TYPE_CHAR;
 }

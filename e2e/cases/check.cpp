@@ -1,6 +1,7 @@
 // check.cpp: --check: one small database or conversion file a kind of
 // finding, the report lines, the status (0 nothing, 2 findings, 1 not
 // checked), and a folder that holds afterwards exactly what it held before.
+#include <functional>
 #include <string>
 
 #include "e2e/cases/fixtures.h"
@@ -119,10 +120,12 @@ void AddCheck(const Group& add) {
                 "in.pgn:3: unknown source \"Black}\": not in evfix.txt, so a run keeps it and "
                 "lists it as unknown\n"
                 "in.pgn:3: a run keeps only the last word that names a source (and the last "
-                "award) and drops \"XY#103\", \"b)\": [Event \"XY#103 {#2 b) Black}\"] becomes "
+                "award) and drops \"XY\" of \"XY#103\", \"b)\": [Event \"XY#103 {#2 b) Black}\"] "
+                "becomes "
                 "[Event \"Black}#103 {#2\"]\n"
-                "in.pgn:4: a run writes [Event \"Alpha Bulletin#1 2.p "
-                "{a-remark-that-is-long}\"], 54 characters: listed as \"to long: \"\n"
+                "in.pgn:4: the rewritten tag [Event \"Alpha Bulletin#1 2.p "
+                "{a-remark-that-is-long}\"] is 54 characters long from [ to ], over 50: listed as "
+                "\"to long: \"\n"
                 "in.pgn:5: begins with [Event but is no tag line: a run copies it unchanged "
                 "and lists it as \"not a tag: \"\n"
                 "in.pgn:6: unknown source \"Review\": not in evfix.txt, so a run keeps it and "
@@ -320,8 +323,10 @@ void AddCheck(const Group& add) {
            "rebuilds the value without one: [Event "
            "\"{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"] becomes [Event \" "
            "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"]\n"
-           "in.pgn:2: a run writes [Event \" "
-           "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"], 68 characters: listed as "
+           "in.pgn:2: the rewritten tag [Event \" "
+           "{rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr}\"] is 68 characters long "
+           "from [ "
+           "to ], over 50: listed as "
            "\"to long: \"\n"
            "in.pgn:3: the new value holds a \" or ends in a \\ outside an escape pair: a run "
            "escapes it (\\\" or \\\\) to keep the PGN string whole: [Event \"QQ#1\"] becomes "
@@ -482,6 +487,158 @@ void AddCheck(const Group& add) {
        .console = CrLf("evfix.txt:1: evfix.txt is UTF-16, save it as UTF-8 (a run stops here; "
                        "the database is checked without the table)\n") +
                   Found("  1 UTF-16 files\n")});
+
+  // A line of many words gives one finding a kind, naming five words and
+  // counting the rest, and shows the line by its start: the report grows
+  // with the lines, not with their length.
+  {
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "xy ";
+    const std::string line = "[White \"Ab, C. " + words + "De,F Gh,I\"]";
+    const std::string read = "[White \"Ab, C. " + words.substr(0, 285) + "... (326 more bytes)";
+    std::string written = "[White \"Ab";
+    for (int i = 0; i < 200; ++i) written += "_x";
+    written = written.substr(0, 300) + "... (528 more bytes)";
+    const std::string five =
+        "\"xy\" (initials \"y\"), \"xy\" (initials \"y\"), \"xy\" (initials "
+        "\"y\"), \"xy\" (initials \"y\"), \"xy\" (initials \"y\")";
+    add({.name = "whfix_long_line_gives_one_short_finding_a_kind",
+         .program = wh,
+         .args = kCheckArgs,
+         .files = {{"in.pgn", line + "\r\n"}},
+         .status = 2,
+         .console = CrLf("in.pgn:1: the co-author words " + five +
+                         " and 195 more end in no capital initials: a run takes the last "
+                         "character of each as its initials: " +
+                         read + " becomes " + written +
+                         "\n"
+                         "in.pgn:1: a comma inside the co-author words \"De,F\", \"Gh,I\": a run "
+                         "keeps them in the surnames: " +
+                         read + " becomes " + written + "\n") +
+                    Found("  1 co-author words without capital initials\n"
+                          "  1 commas inside co-author words\n")});
+  }
+
+  // Lines a PGN reader takes for the tag and a run does not read: no blank
+  // after the name, a blank after the bracket, a second byte order mark
+  // where a run takes one off.
+  add({.name = "evfix_tag_look_alikes",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event\"XY#1\"]\r\n"
+                  "[ Event \"XY#2\"]\r\n"
+                  "[event\t\"XY\"]\r\n"
+                  "[EventDate \"2026\"]\r\n"
+                  "1. e4 *\r\n"
+                  "\xEF\xBB\xBF\xEF\xBB\xBF[Event \"XY#3\"]\r\n"},
+                 {"evfix.txt", kTable}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: looks like a [Event \"...\"] line, but has no blank after the "
+                       "name; a run copies it unchanged, uncounted: \"[Event\\\"XY#1\\\"]\"\n"
+                       "in.pgn:2: looks like a [Event \"...\"] line, but has a blank after its "
+                       "bracket; a run copies it unchanged, uncounted: \"[ Event \\\"XY#2\\\"]\"\n"
+                       "in.pgn:3: looks like a [Event \"...\"] line, but has another letter case "
+                       "and a tab in place of the blank; a run copies it unchanged, uncounted: "
+                       "\"[event\\x09\\\"XY\\\"]\"\n"
+                       "in.pgn:6: a byte order mark begins this line (a file saved by a Windows "
+                       "editor joined here); a run keeps it in front of the line\n"
+                       "in.pgn:6: a byte order mark inside the line; a run keeps it as text\n"
+                       "in.pgn:6: looks like a [Event \"...\"] line, but has a second byte order "
+                       "mark before its bracket; a run copies it unchanged, uncounted: "
+                       "\"\\xEF\\xBB\\xBF[Event \\\"XY#3\\\"]\"\n") +
+                  Found("  4 lines that look like the tag but are not read\n"
+                        "  2 byte order marks inside the file\n")});
+  add({.name = "whfix_tag_look_alike_without_a_blank",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", "[White\"Ab, C. DeF\"]\r\n[WhiteElo \"2500\"]\r\n"}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: looks like a [White \"...\"] line, but has no blank after the "
+                       "name; a run copies it unchanged, uncounted: "
+                       "\"[White\\\"Ab, C. DeF\\\"]\"\n") +
+                  Found("  1 lines that look like the tag but are not read\n")});
+
+  // A database that is the output file, by its name or a link: the run's
+  // certain stop, said before it writes.
+  const struct {
+    std::string_view name;
+    std::string database;
+    std::function<void(const fs::path&)> arrange;
+    std::map<std::string, FileState> after;
+  } outputs[] = {
+      {"database_named_new_pgn", "new.pgn", {}, {}},
+      {"new_pgn_a_symbolic_link_to_the_database",
+       "in.pgn",
+       Symlink("in.pgn", "new.pgn"),
+       {{"new.pgn", kSmallWhite}}},
+      {"new_pgn_a_hard_link_to_the_database",
+       "in.pgn",
+       HardLink("in.pgn", "new.pgn"),
+       {{"new.pgn", kSmallWhite}}},
+  };
+  for (const auto& output : outputs) {
+    add({.name = output.name,
+         .program = wh,
+         .args = {"--check", output.database},
+         .files = {{output.database, kSmallWhite}},
+         .arrange = output.arrange,
+         .status = 2,
+         .console = CrLf(output.database +
+                         ":1: this file is the new.pgn a run writes: a run stops with \"Cannot "
+                         "create new.pgn.\" and writes nothing\n") +
+                    Found("  1 stops of a run\n"),
+         .after = output.after});
+  }
+  add({.name = "evfix_database_named_troubles_txt",
+       .program = ev,
+       .args = {"--check", "troubles.txt"},
+       .files = {{"troubles.txt", "[Event \"XY#1\"]\r\n"}, {"evfix.txt", kTable}},
+       .status = 2,
+       .console = CrLf("troubles.txt:1: this file is the troubles.txt of the current folder: a "
+                       "run makes new.pgn empty, then stops with \"Cannot create "
+                       "troubles.txt.\"\n") +
+                  Found("  1 stops of a run\n")});
+
+  // Findings in file order: a line of another code page before the first
+  // UTF-8 line is judged by the whole file at once.
+  add({.name = "not_utf8_line_reported_in_file_order",
+       .program = wh,
+       .args = kCheckArgs,
+       .files = {{"in.pgn", std::string("caf\xE9\r\n1. e4 \0 *\r\n\xD0\x91\r\n", 21)}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: bytes that are not UTF-8 in a file that is UTF-8 otherwise (a "
+                       "guess: text of another code page pasted in)\n"
+                       "in.pgn:2: 1 NUL byte(s) in this line\n") +
+                  Found("  1 lines with bytes that are not UTF-8\n"
+                        "  1 lines with NUL bytes\n")});
+
+  // What a run drops, exactly: the source of a split word whose suffix
+  // stays, a word once, an award alone; the long tag without its tail.
+  add({.name = "evfix_what_a_run_drops_exactly",
+       .program = ev,
+       .args = kCheckArgs,
+       .files = {{"in.pgn",
+                  "[Event \"XY#1 AB\"]\r\n"
+                  "[Event \"XY#1.p AB#2.c\"]\r\n"
+                  "[Event \"AB#1.p 2.c\"]\r\n"
+                  "[Event \"AB#123 {a-remark-that-is-long-enough}\"] ; note\r\n"},
+                 {"evfix.txt", kTable}},
+       .status = 2,
+       .console = CrLf("in.pgn:1: a run keeps only the last word that names a source (and the "
+                       "last award) and drops \"XY\" of \"XY#1\": [Event \"XY#1 AB\"] becomes "
+                       "[Event \"Alpha Bulletin#1\"]\n"
+                       "in.pgn:2: a run keeps only the last word that names a source (and the "
+                       "last award) and drops \"XY#1.p\": [Event \"XY#1.p AB#2.c\"] becomes "
+                       "[Event \"Alpha Bulletin#2.c AB#2.c\"]\n"
+                       "in.pgn:3: a run keeps only the last word that names a source (and the "
+                       "last award) and drops \"AB#1.p\" as the award: [Event \"AB#1.p 2.c\"] "
+                       "becomes [Event \"Alpha Bulletin#1.p 2.c\"]\n"
+                       "in.pgn:4: the rewritten tag [Event \"Alpha Bulletin#123 "
+                       "{a-remark-that-is-long-enough}\"] is 59 characters long from [ to ], over "
+                       "50: listed as \"to long: \"\n") +
+                  Found("  3 values whose words a run drops\n"
+                        "  1 lines over 50 characters\n")});
 }
 
 const RegisteredGroup kGroup("Check", AddCheck);

@@ -492,10 +492,10 @@ def run_program(path, workdir, database, table, blocked, earlier):
 
 def check_problems(path, workdir, database, new_pgn, troubles):
     """After a completed run: --check in the same folder changes no file, every
-    finding names a line of the file as an editor numbers them, every value
-    it says a run writes is what the run wrote for a line that stands there
-    (new.pgn, the marks aside), and every line of troubles.txt has its
-    finding."""
+    finding names a line of the file as an editor numbers them, in file
+    order, every value it says a run writes is what the run wrote for a line
+    that stands there (new.pgn, the marks aside; a long one by its start, as
+    the check shows it), and every line of troubles.txt has its finding."""
     names = ("in.pgn", "new.pgn", "troubles.txt", "evfix.txt")
 
     def state():
@@ -524,6 +524,9 @@ def check_problems(path, workdir, database, new_pgn, troubles):
         by_number.setdefault(number, []).append(index)
     findings = [line for line in done.stdout.split(b"\r\n") if line.startswith(b"in.pgn:")]
     editor_lines = database.split(b"\n")
+    numbers = [int(finding.split(b":", 2)[1]) for finding in findings]
+    if numbers != sorted(numbers):
+        problems.append("--check names the lines out of file order: %r" % numbers[:20])
     for finding in findings:
         number = int(finding.split(b":", 2)[1])
         if not 1 <= number <= max(len(editor_lines), 1):
@@ -534,14 +537,14 @@ def check_problems(path, workdir, database, new_pgn, troubles):
             continue
         lines = [written[i] for i in by_number.get(number, ()) if i < len(written)]
         lines = [line[len(mark):] if line.startswith(mark) else line for line in lines]
-        if not any(finding.endswith(b" becomes " + line) for line in lines):
+        if not any(finding.endswith(b" becomes " + shown(line)) for line in lines):
             problems.append("--check says %r, the run wrote %r at that line"
                             % (finding[-200:], [line[:200] for line in lines]))
     if troubles is not None:
         listed = troubles.split(b"\r\n")
         kinds = ((lambda t: t.startswith(b"unknown: ") and len(t) > 9, b": unknown source "),
                  (lambda t: t == b"unknown: ", b"no word names a source"),
-                 (lambda t: t.startswith(b"to long: "), b'characters: listed as "to long: "'),
+                 (lambda t: t.startswith(b"to long: "), b'over 50: listed as "to long: "'),
                  (lambda t: t.startswith(b"not a tag: "), b'lists it as "not a tag: "'))
         for is_kind, text in kinds:
             want = sum(1 for t in listed if is_kind(t))
@@ -549,6 +552,23 @@ def check_problems(path, workdir, database, new_pgn, troubles):
             if want != got:
                 problems.append("troubles.txt lists %d of a kind, --check %d (%r)" % (want, got, text))
     return problems
+
+
+# The most bytes of a line a finding shows whole.
+SHOWN_BYTES = 300
+
+
+def shown(line):
+    """A line as a finding shows it: whole, or its first SHOWN_BYTES bytes
+    (back to the start of a UTF-8 character) and how many bytes follow."""
+    if len(line) <= SHOWN_BYTES:
+        return line
+    cut = SHOWN_BYTES
+    for _ in range(3):
+        if line[cut] & 0xC0 != 0x80:
+            break
+        cut -= 1
+    return line[:cut] + b"... (%d more bytes)" % (len(line) - cut)
 
 
 def without_title(console):

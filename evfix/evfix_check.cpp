@@ -255,16 +255,19 @@ void EvfixCheck::ReportDroppedWords(const CheckedLine& line) {
     const bool awardDropped = role.award && ++awards < parts.awardWords;
     if ((role.namesSource == sourceDropped) && (split == suffixDropped) &&
         (role.award == awardDropped)) {
-      if (sourceDropped || awardDropped) dropped.Add(Quoted(w));
+      if (sourceDropped || awardDropped) dropped.Add([&] { return Quoted(w); });
       continue;
     }
-    std::string what;
-    if (sourceDropped) {
-      what = suffixDropped ? Quoted(w) + " as source and suffix"
-                           : Quoted(w.substr(0, role.split - 1)) + " of " + Quoted(w);
-    }
-    if (awardDropped) what += (what.empty() ? "" : " and ") + Quoted(w) + " as the award";
-    if (!what.empty()) dropped.Add(what);
+    if (!sourceDropped && !awardDropped) continue;
+    dropped.Add([&] {
+      std::string what;
+      if (sourceDropped) {
+        what = suffixDropped ? Quoted(w) + " as source and suffix"
+                             : Quoted(w.substr(0, role.split - 1)) + " of " + Quoted(w);
+      }
+      if (awardDropped) what += (what.empty() ? "" : " and ") + Quoted(w) + " as the award";
+      return what;
+    });
   }
   ReleaseIfLarge(cursor.text);
   findings->ReportChange(line, "values whose words a run drops",

@@ -34,9 +34,10 @@ inline std::size_t PlainRunStopByRule(std::string_view bytes, std::size_t from, 
 
 // The tally of whole lines (TallyPlainLines), line by line: {stop, LFs, CR
 // LF pairs}. A line from `from` or after an LF stops the tally when it begins
-// with '[' and then `letter` in either case or a byte from 0 to 32 other than
-// CR and LF, or with such a byte, or when it holds a byte 0 or 128 to 255; a
-// line without its LF before `limit` ends the tally at `limit`, uncounted.
+// with '[' and then `letter` in either case or a byte from 0 to 32, or with a
+// byte from 0 to 32 other than CR and LF, or when it holds a byte 0 or 128 to
+// 255; a line without its LF before `limit` ends the tally at `limit`,
+// uncounted.
 struct LineTallyByRule {
   std::size_t stop = 0;
   std::size_t lfs = 0;
@@ -52,7 +53,7 @@ inline LineTallyByRule TallyLinesByRule(std::string_view bytes, std::size_t from
     const auto blank = [](unsigned char c) { return c <= 32 && c != '\r' && c != '\n'; };
     if (first == '[' && start + 1 < limit &&
         (lower(bytes[start + 1]) == lower(letter) ||
-         blank(static_cast<unsigned char>(bytes[start + 1])))) {
+         static_cast<unsigned char>(bytes[start + 1]) <= 32)) {
       break;
     }
     if (blank(first)) break;

@@ -74,9 +74,11 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
         firstNoInitials.assign(Quoted(coauthor));
         firstInitials.assign(Quoted(initials));
       }
-      noInitials.Add(Quoted(coauthor) + " (initials " + Quoted(initials) + ")");
+      noInitials.Add([&] { return Quoted(coauthor) + " (initials " + Quoted(initials) + ")"; });
     }
-    if (coauthor.find(',') != std::string_view::npos) withComma.Add(Quoted(coauthor));
+    if (coauthor.find(',') != std::string_view::npos) {
+      withComma.Add([&] { return Quoted(coauthor); });
+    }
   }
   if (noInitials.Count() == 1) {
     findings.ReportChange(line, "co-author words without capital initials",

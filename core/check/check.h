@@ -223,11 +223,13 @@ void ReportEscapes(const CheckedLine& line, std::string_view value, Findings& fi
 class NamedWords {
  public:
   static constexpr std::size_t kNamedWords = 5;
-  // One more word, as the finding shows it (quoted, perhaps with a note).
-  void Add(std::string_view shown) {
+  // One more word; `show()` gives it as the finding shows it (quoted,
+  // perhaps with a note), asked only for the words named.
+  template <typename Show>
+  void Add(Show&& show) {
     if (count++ >= kNamedWords) return;
     if (count > 1) names += ", ";
-    names += shown;
+    names += show();
   }
   [[nodiscard]] std::size_t Count() const { return count; }
   // The words named, then " and N more" for the others.

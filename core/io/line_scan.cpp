@@ -82,7 +82,7 @@ inline bool StartNeedsLook(const char* bytes, std::size_t k, std::size_t limit, 
   const auto c = static_cast<unsigned char>(bytes[k]);
   if (c == '[') {
     return k + 1 < limit && ((bytes[k + 1] | 0x20) == (letter | 0x20) ||
-                             IsBlankByte(static_cast<unsigned char>(bytes[k + 1])));
+                             static_cast<unsigned char>(bytes[k + 1]) < 33);
   }
   return IsBlankByte(c);
 }
@@ -367,17 +367,13 @@ struct Sse2 {
     // Below 33 (unsigned): the byte is the smaller of itself and 32.
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(here, _mm_set1_epi8(32)), here);
     const __m128i blank = _mm_andnot_si128(_mm_or_si128(isLf, isCr), low);
-    // A bracket, then the letter in either case or a blank.
+    // A bracket, then the letter in either case or a byte below 33.
     const __m128i nextLow = _mm_cmpeq_epi8(_mm_min_epu8(next, _mm_set1_epi8(32)), next);
-    const __m128i nextBlank =
-        _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(kLf)),
-                                      _mm_cmpeq_epi8(next, _mm_set1_epi8(kCr))),
-                         nextLow);
     const __m128i bracket =
         _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('[')),
                       _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(next, _mm_set1_epi8(0x20)),
                                                   _mm_set1_epi8(static_cast<char>(letter | 0x20))),
-                                   nextBlank));
+                                   nextLow));
     const __m128i look =
         _mm_and_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8(kLf)), _mm_or_si128(blank, bracket));
     const __m128i nul = _mm_cmpeq_epi8(here, _mm_setzero_si128());
@@ -444,15 +440,11 @@ struct Avx2 {
     const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(here, _mm256_set1_epi8(32)), here);
     const __m256i blank = _mm256_andnot_si256(_mm256_or_si256(isLf, isCr), low);
     const __m256i nextLow = _mm256_cmpeq_epi8(_mm256_min_epu8(next, _mm256_set1_epi8(32)), next);
-    const __m256i nextBlank =
-        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8(kLf)),
-                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8(kCr))),
-                            nextLow);
     const __m256i bracket = _mm256_and_si256(
         _mm256_cmpeq_epi8(here, _mm256_set1_epi8('[')),
         _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(next, _mm256_set1_epi8(0x20)),
                                           _mm256_set1_epi8(static_cast<char>(letter | 0x20))),
-                        nextBlank));
+                        nextLow));
     const __m256i look = _mm256_and_si256(_mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf)),
                                           _mm256_or_si256(blank, bracket));
     const __m256i nul = _mm256_cmpeq_epi8(here, _mm256_setzero_si256());

@@ -51,10 +51,10 @@ struct LineTally {
 
 // The first line start k in [from, limit) of `bytes` (`from`, or right after
 // an LF) whose line needs a look: it begins with '[' and then `letter` in
-// either case or a byte below 33 other than CR and LF (it may look like a tag
-// of that letter), or with such a byte (a blank before a bracket, a NUL), or
-// it holds a NUL or a byte of 128 or more anywhere; with the line ends before
-// it. A line that
+// either case or a byte below 33 (it may look like a tag of that letter), or
+// with a byte below 33 other than CR and LF (a blank before a bracket, a
+// NUL), or it holds a NUL or a byte of 128 or more anywhere; with the line
+// ends before it. A line that
 // does not end before `limit` is not counted.
 using LineTallyFunction = LineTally (*)(const char* bytes, std::size_t from, std::size_t limit,
                                         char letter);

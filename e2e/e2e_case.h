@@ -133,6 +133,8 @@ inline constexpr std::string_view kByRlimit = "the limit is a Linux resource lim
 inline constexpr std::string_view kByFifo = "its input is a named pipe";
 inline constexpr std::string_view kByUmask = "the file-creation mask is a Linux process setting";
 inline constexpr std::string_view kByDevice = "a device node of its own";
+inline constexpr std::string_view kByDeviceDatabase =
+    "Windows refuses a database that is a character device";
 
 // ---- Texts the programs write ----
 

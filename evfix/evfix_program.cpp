@@ -38,7 +38,7 @@ const ProgramText& EvfixProgram::Text() const {
 }
 
 bool EvfixProgram::OpenTable(LineReader& reader, Run& run) {
-  reader.Open("evfix.txt");
+  reader.OpenAllowingDevices("evfix.txt");
   run.StopOnIoError("Error reading evfix.txt. Does it exist?");
   const bool utf16 = reader.BeginsAsUtf16();
   run.StopOnIoError("Error reading conversion file");

@@ -97,7 +97,17 @@ LineReader::~LineReader() {
 
 void LineReader::Open(const std::string& path) {
   platform::FileHandle handle = platform::kNoFile;
+  const int code = platform::OpenDatabaseForReading(path, handle);
+  Begin(code, handle);
+}
+
+void LineReader::OpenAllowingDevices(const std::string& path) {
+  platform::FileHandle handle = platform::kNoFile;
   const int code = platform::OpenForReading(path, handle);
+  Begin(code, handle);
+}
+
+void LineReader::Begin(int code, FileHandle handle) {
   if (code != 0) {
     status.RecordIoError(code);
     return;

@@ -82,7 +82,15 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
+  // Opens the database at `path`. On Windows a character device fails to
+  // open, with the code of a missing file: there a DOS device name (NUL, AUX,
+  // COM1, ...) names its device in every folder and with every extension, and
+  // would be read as an empty database or keep the run waiting for ever.
   void Open(const std::string& path);
+  // Opens `path` as Open does, but reads a character device on Windows too:
+  // for evfix.txt, whose fixed name is no device name, so that it reaches a
+  // device only through a link made to one, which is read as on Linux.
+  void OpenAllowingDevices(const std::string& path);
   // From now on a game's result that a tag follows at once ends the line
   // (JoinLeadBefore): for the database, not for evfix.txt.
   void SplitJoinedFiles() { splitsJoins = true; }
@@ -143,6 +151,9 @@ class LineReader {
   [[nodiscard]] bool HasFailed() const { return status.PendingIoError() != 0; }
 
  private:
+  // Takes over `handle`, which an open gave with `code` (0 or the system's
+  // error code, then recorded).
+  void Begin(int code, FileHandle handle);
   // One system read into the empty buffer, repeated while it brings only
   // Ctrl-Z bytes; false at the end or on failure, after which the reader
   // behaves as if the file ended there.

@@ -43,6 +43,14 @@ void StartProcess(int argc, char** argv);
 // with readers only. Returns 0 or the system's error code.
 [[nodiscard]] int OpenForReading(const std::string& path, FileHandle& file);
 
+// Opens a database for reading as OpenForReading does; on Windows a
+// character device fails with the code of a missing file, before a byte is
+// read: there a DOS device name (NUL, AUX, COM1, ...) names its device in
+// every folder and with every extension, so it is never the file the user
+// meant. POSIX reads a device named there (a terminal, /dev/stdin) as any
+// file.
+[[nodiscard]] int OpenDatabaseForReading(const std::string& path, FileHandle& file);
+
 // Creates or empties a file for writing, sharing it with readers only. Fails
 // before any byte is lost when the file is read-only, held by another writer
 // or reader that forbids writing, or open for reading or writing in this

@@ -167,6 +167,10 @@ int OpenForReading(const std::string& path, FileHandle& file) {
   return 0;
 }
 
+int OpenDatabaseForReading(const std::string& path, FileHandle& file) {
+  return OpenForReading(path, file);
+}
+
 // Opens `path` for writing without waiting, making it when it is missing;
 // `made` tells whether this call made it, so that the mode the umask gave a
 // new file is not taken for a read-only file that was there before. A named

@@ -213,6 +213,20 @@ int OpenForReading(const std::string& path, FileHandle& file) {
   return 0;
 }
 
+// NUL would read as an empty database, and AUX or COM1 keep the run waiting
+// for a byte that never comes (CON, in a console, for the keyboard). The
+// handle's type is asked, not the name: a name that reaches a device some
+// other way, such as a link, is no database either.
+int OpenDatabaseForReading(const std::string& path, FileHandle& file) {
+  if (const int code = OpenForReading(path, file); code != 0) return code;
+  if (TypeOf(AsHandle(file)) == FILE_TYPE_CHAR) {
+    (void)CloseFile(file);
+    file = kNoFile;
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return 0;
+}
+
 // The share mode does the main work: a file that this run or another process
 // holds without FILE_SHARE_WRITE fails with a sharing violation, and so does
 // one that cmd or PowerShell redirected standard output into. The file is

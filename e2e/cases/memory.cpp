@@ -25,7 +25,7 @@ void AddMemory(const Group& add) {
        .status = 1,
        .console = OutOfMemoryReport(wh),
        .after = {{"new.pgn", ""}},
-       .wineAddressSpace = kWineMemory});
+       .linuxOnly = kByDeviceDatabase});
   add({.name = "evfix_endless_input_line",
        .program = ev,
        .files = {{"evfix.txt", kTable}, {"troubles.txt", kEarlierTroubles}},
@@ -34,7 +34,7 @@ void AddMemory(const Group& add) {
        .status = 1,
        .console = TableLine(2) + OutOfMemoryReport(ev),
        .after = {{"new.pgn", ""}, {"troubles.txt", ""}},
-       .wineAddressSpace = kWineMemory});
+       .linuxOnly = kByDeviceDatabase});
   add({.name = "evfix_endless_line_in_evfix_txt",
        .program = ev,
        .files = {{"in.pgn", kSmallEvent},

@@ -195,13 +195,15 @@ void AddNotRegularFiles(const Group& add) {
              fs::create_symlink("/dev/null", d / "new.pgn");
            },
        .status = 1,
-       .console = CrLf(cannotCreate)});
+       .console = CrLf(cannotCreate),
+       .linuxOnly = kByDeviceDatabase});
   add({.name = "dev_null_as_the_input_an_empty_database",
        .program = wh,
        .files = {{"new.pgn", kEarlierNew}},
        .arrange = Symlink("/dev/null", "in.pgn"),
        .console = ConvertedLine(0),
-       .after = {{"new.pgn", ""}}});
+       .after = {{"new.pgn", ""}},
+       .linuxOnly = kByDeviceDatabase});
   add({.name = "dev_null_as_evfix_txt_and_as_the_input",
        .program = ev,
        .files = {{"troubles.txt", kEarlierTroubles}},
@@ -211,7 +213,8 @@ void AddNotRegularFiles(const Group& add) {
              fs::create_symlink("/dev/null", d / "evfix.txt");
            },
        .console = TableLine(0) + EvfixSummary(0, 0, 0),
-       .after = {{"new.pgn", ""}, {"troubles.txt", ""}}});
+       .after = {{"new.pgn", ""}, {"troubles.txt", ""}},
+       .linuxOnly = kByDeviceDatabase});
 }
 
 const RegisteredGroup kGroup("NotRegularFiles", AddNotRegularFiles);

@@ -1,5 +1,6 @@
 // white_rewrite_fuzz.cpp: RewriteWhiteLine on arbitrary lines, against the
-// regrouping rules written out plainly, capitals of every script among them.
+// regrouping rules written out plainly, capitals of every script among them,
+// and its short path for the usual line against the general code.
 // The value written, taken from the line by position, must be a valid PGN
 // string; a value that is valid UTF-8 must come out valid UTF-8. The input is
 // also taken for what follows "[White " in a line, as the driver takes it: a
@@ -113,6 +114,17 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(IsPgnString(written.value));
   FUZZ_CHECK(IsPgnString(written.value));
   if (IsValidUtf8(split.value)) FUZZ_CHECK(IsValidUtf8(written.value));
+
+  // The short path writes what the general code writes wherever it takes
+  // the line, and leaves any other line as it was.
+  std::string shortPath = original;
+  if (RewriteUsualWhiteLine(shortPath, work)) {
+    std::string general = original;
+    RewriteAnyWhiteLine(general, work);
+    FUZZ_CHECK(shortPath == general);
+  } else {
+    FUZZ_CHECK(shortPath == original);
+  }
 
   // Each word's initials begin where the rule says.
   for (const std::string& w : ReferenceWords(split.value)) {

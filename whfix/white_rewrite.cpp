@@ -3,6 +3,9 @@
 // word is a co-author whose surname runs straight into capital initials.
 #include "whfix/white_rewrite.h"
 
+#include <array>
+#include <cstring>
+
 #include "core/text/pgn_string.h"
 #include "core/text/utf8.h"
 
@@ -89,7 +92,79 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
   }
 }
 
-void RewriteWhiteLine(std::string& line, WhiteWork& work) {
+namespace {
+
+// The bytes of a usual value's words: printable ASCII but the double quote
+// and the backslash, which may begin an escape pair.
+constexpr auto kUsualWordBytes = [] {
+  std::array<bool, 256> usual{};
+  for (int c = 33; c <= 126; ++c) usual[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return usual;
+}();
+
+// The longest value the short path takes: its two groups are gathered on the
+// stack.
+constexpr std::size_t kUsualValue = 256;
+
+}  // namespace
+
+bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
+  // The value stands between the line's first quote and its last two bytes,
+  // `"]`, as SplitTagLine takes it.
+  const std::size_t quote = line.find('"');
+  if (quote == std::string::npos || line.size() < quote + 3) return false;
+  const std::size_t size = line.size() - quote - 3;
+  if (size > kUsualValue) return false;
+  const char* const value = line.data() + quote + 1;
+  // Each group is at most the value's length and one underscore a word.
+  char surnames[kUsualValue];
+  char initials[kUsualValue];
+  std::size_t surnamesLength = 0;
+  std::size_t initialsLength = 0;
+  std::size_t words = 0;
+  for (std::size_t at = 0;;) {
+    while (at < size && value[at] == ' ') ++at;
+    if (at == size) break;
+    const std::size_t first = at;
+    for (; at < size && value[at] != ' '; ++at) {
+      if (!kUsualWordBytes[static_cast<unsigned char>(value[at])]) return false;
+    }
+    const char* const word = value + first;
+    std::size_t length = at - first;
+    if (words == 0) {
+      // Only the first word loses a comma, and only one.
+      if (word[length - 1] == ',') --length;
+      std::memcpy(surnames, word, length);
+      surnamesLength = length;
+    } else if (words == 1) {
+      std::memcpy(initials, word, length);
+      initialsLength = length;
+    } else {
+      // The last byte and the run of A to Z before it (InitialsStart of an
+      // ASCII word without an escape pair).
+      std::size_t k = length;
+      while (k > 1 && IsCapitalAToZ(word[k - 2])) --k;
+      surnames[surnamesLength++] = '_';
+      std::memcpy(surnames + surnamesLength, word, k - 1);
+      surnamesLength += k - 1;
+      initials[initialsLength++] = '_';
+      std::memcpy(initials + initialsLength, word + k - 1, length - k + 1);
+      initialsLength += length - k + 1;
+    }
+    ++words;
+  }
+  // Neither group holds a quote or backslash: the PGN string is the text.
+  line.resize(quote + 1);
+  line.append(surnames, surnamesLength);
+  if (initialsLength > 0) {
+    line += ", ";
+    line.append(initials, initialsLength);
+  }
+  line += "\"]";
+  return true;
+}
+
+void RewriteAnyWhiteLine(std::string& line, WhiteWork& work) {
   SplitTagLine(line, work.cursor);
   GatherWhiteParts(work.cursor, work.parts);
   // Each step's strings go as soon as the next step has what it needs.

@@ -35,7 +35,21 @@ void GatherWhiteParts(WordCursor& cursor, WhiteParts& parts);
 // The surnames, then ", " and the initials when there are any.
 void ComposeWhiteValue(const WhiteParts& parts, std::string& value);
 
+// The short path of the usual White line, `head"value"]` with a value of
+// printable ASCII words between spaces and neither a double quote nor a
+// backslash: rewrites it in place in one walk over the value and gives true.
+// Gives false, changing nothing, for any other line, which
+// RewriteAnyWhiteLine then rewrites; both give the same line wherever the
+// short path takes one (white_rewrite_test, white_rewrite_fuzz).
+[[nodiscard]] bool RewriteUsualWhiteLine(std::string& line, WhiteWork& work);
+
+// Rewrites one White line of any shape in place, step by step: split,
+// gather, compose, rebuild. The one statement of the rules.
+void RewriteAnyWhiteLine(std::string& line, WhiteWork& work);
+
 // Rewrites one White line in place; it cannot fail.
-void RewriteWhiteLine(std::string& line, WhiteWork& work);
+inline void RewriteWhiteLine(std::string& line, WhiteWork& work) {
+  if (!RewriteUsualWhiteLine(line, work)) RewriteAnyWhiteLine(line, work);
+}
 
 }  // namespace velmora

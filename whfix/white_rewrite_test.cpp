@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace velmora {
@@ -160,6 +161,40 @@ TEST(RewriteWhiteLine, NothingCarriesOverBetweenLines) {
   std::string second = "[White \"Zeta\"]";
   RewriteWhiteLine(second, work);
   EXPECT_EQ("[White \"Zeta\"]", second);
+}
+
+// The short path against the general code: random lines of the bytes where
+// the two could part (spaces alone and in runs, commas, capitals and small
+// letters, tabs, quotes, backslashes, control and high bytes, empty values).
+// Where the short path takes a line it writes what the general code writes;
+// where it does not, it leaves the line as it was.
+TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
+  static constexpr std::string_view kPieces[] = {
+      " ", "  ", ",", ".",  "A",  "B",  "Z",    "a",    "z",        "Havel",    "CD",   "J.", "-",
+      "'", "_",  "0", "\t", "\"", "\\", "\x01", "\x7F", "\xC3\xA9", "\xD0\x91", "\x80", "]"};
+  std::mt19937 random(20261213);
+  std::size_t taken = 0;
+  constexpr int kLines = 20000;
+  for (int n = 0; n < kLines; ++n) {
+    std::string value;
+    const int pieces = static_cast<int>(random() % 12);
+    // Most lines of usual bytes alone, so that the short path takes many.
+    const std::size_t usual = n % 2 == 0 ? 12 : std::size(kPieces);
+    for (int i = 0; i < pieces; ++i) value += kPieces[random() % usual];
+    const std::string line = "[White " + std::string(random() % 3, ' ') + "\"" + value + "\"]";
+    std::string shortPath = line;
+    WhiteWork work;
+    if (!RewriteUsualWhiteLine(shortPath, work)) {
+      EXPECT_EQ(line, shortPath) << "changed a line it did not take";
+      continue;
+    }
+    ++taken;
+    std::string general = line;
+    WhiteWork fresh;
+    RewriteAnyWhiteLine(general, fresh);
+    EXPECT_EQ(general, shortPath) << "the line " << line;
+  }
+  EXPECT_GT(taken, kLines / 3u);
 }
 
 }  // namespace

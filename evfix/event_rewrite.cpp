@@ -2,6 +2,9 @@
 // source and composing the new value.
 #include "evfix/event_rewrite.h"
 
+#include <cstring>
+
+#include "core/text/pgn_string.h"
 #include "core/text/utf8.h"
 
 namespace velmora {
@@ -126,8 +129,126 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
   }
 }
 
-void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
-                      EventWork& work) {
+namespace {
+
+// Whether the rebuilt line is over the limit: characters, not bytes (a UTF-8
+// letter of two bytes is one); a line of no more bytes needs no count.
+bool IsTooLong(std::string_view line) {
+  return line.size() > kLongLineLimit && CharacterCount(line) > kLongLineLimit;
+}
+
+}  // namespace
+
+bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                           EventWork& work) {
+  // The value stands between the line's first quote and its last two bytes,
+  // `"]`, as SplitTagLine takes it.
+  const std::size_t quote = line.find('"');
+  if (quote == std::string::npos || line.size() < quote + 3) return false;
+  const std::string_view value(line.data() + quote + 1, line.size() - quote - 3);
+  if (value.size() > kUsualValue) return false;
+  for (const char c : value) {
+    if (c != ' ' && !kUsualWordBytes[static_cast<unsigned char>(c)]) return false;
+  }
+  // The first word's table row is fetched while the words are sorted, as
+  // the general steps do.
+  std::size_t at = 0;
+  while (at < value.size() && value[at] == ' ') ++at;
+  std::size_t end = at;
+  while (end < value.size() && end - at <= kMaxAbbreviationLength && value[end] != ' ' &&
+         value[end] != '#' && value[end] != '-') {
+    ++end;
+  }
+  table.Prefetch(value.substr(at, end - at));
+  // The words sorted as ClassifyEventWords sorts them, the parts left in the
+  // line and the remarks gathered on the stack.
+  std::string_view source;
+  std::string_view suffix;
+  std::string_view award;
+  char remarks[kUsualValue];
+  std::size_t remarksLength = 0;
+  std::size_t sourceWords = 0;
+  std::size_t awardWords = 0;
+  while (at < value.size()) {
+    const std::size_t first = at;
+    while (at < value.size() && value[at] != ' ') ++at;
+    const std::string_view word = value.substr(first, at - first);
+    while (at < value.size() && value[at] == ' ') ++at;
+    const EventWordRole role = RoleOfEventWord(word);
+    if (role.remark) {
+      if (remarksLength > 0) remarks[remarksLength++] = ' ';
+      std::memcpy(remarks + remarksLength, word.data(), word.size());
+      remarksLength += word.size();
+      continue;
+    }
+    if (role.namesSource) {
+      if (role.split == 0) {
+        source = word;
+      } else {
+        source = word.substr(0, role.split - 1);
+        suffix = role.split - 1 < word.size() ? word.substr(role.split - 1) : std::string_view();
+      }
+      ++sourceWords;
+    }
+    if (role.award) {
+      award = word;
+      ++awardWords;
+    }
+  }
+  if (work.keepParts) {
+    EventParts& parts = work.parts;
+    parts.source.assign(source);
+    parts.suffix.assign(suffix);
+    parts.award.assign(award);
+    parts.remarks.assign(remarks, remarksLength);
+    parts.sourceWords = sourceWords;
+    parts.awardWords = awardWords;
+  }
+  std::string_view fullName = ConvertedName(table, source);
+  if (fullName.empty()) {
+    fullName = source;
+    if (!problems.Unknown(source)) {
+      // As the general steps leave it: the head alone, the error pending.
+      line.resize(quote);
+      return true;
+    }
+  }
+  // The new value, composed on the stack while the parts are still the
+  // line's bytes: full name, suffix, then award and remarks after a space.
+  char composed[kMaxFullNameLength + 4 * kUsualValue + 2];
+  std::size_t length = 0;
+  const auto add = [&composed, &length](std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
+    std::memcpy(composed + length, text.data(), text.size());
+    length += text.size();
+  };
+  // A full name is at most kMaxFullNameLength bytes, or the source itself.
+  add(fullName);
+  add(suffix);
+  if (!award.empty()) {
+    composed[length++] = ' ';
+    add(award);
+  }
+  if (remarksLength > 0) {
+    composed[length++] = ' ';
+    add(std::string_view(remarks, remarksLength));
+  }
+  // Only a full name of the table may hold a quote or a backslash.
+  const std::string_view newValue(composed, length);
+  const bool escapes = HoldsAnyOf<'"', '\\'>(fullName);
+  line.resize(quote + 1);
+  if (escapes) {
+    AppendPgnString(line, newValue);
+  } else {
+    line.append(newValue);
+  }
+  line += "\"]";
+  if (IsTooLong(line)) (void)problems.TooLong(line);
+  return true;
+}
+
+void RewriteAnyEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                         EventWork& work) {
   SplitTagLine(line, work.cursor);
   // The source is most often the value's first word, up to a number suffix:
   // its table row is fetched while the words are sorted.
@@ -150,11 +271,7 @@ void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLo
   }
   RebuildTagLine(line, work.value);
   ReleaseIfLarge(work.value);
-  // Characters, not bytes: a UTF-8 letter of two bytes is one. A line of no
-  // more bytes than the limit needs no count.
-  if (line.size() > kLongLineLimit && CharacterCount(line) > kLongLineLimit) {
-    (void)problems.TooLong(line);
-  }
+  if (IsTooLong(line)) (void)problems.TooLong(line);
 }
 
 }  // namespace velmora

@@ -35,6 +35,9 @@ inline constexpr std::size_t kLongLineLimit = 50;
 struct EventWork {
   WordCursor cursor;
   EventParts parts;
+  // Whether the short path fills `parts` too (the check reads them; the
+  // general steps always do).
+  bool keepParts = false;
   std::string fullName;
   std::string value;
 };
@@ -70,10 +73,28 @@ bool LookupSource(const ConversionTable& table, std::string_view source, std::st
 // Full name, suffix, then award and remarks each after one space.
 void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::string& value);
 
+// The short path of the usual Event line, `head"value"]` with a usual value
+// (kUsualValue): rewrites it in place in one walk over the value, with the
+// same problems and parts, and gives true. Gives false, changing nothing, for
+// any other line, which RewriteAnyEventLine then rewrites; both give the same
+// wherever the short path takes a line (event_rewrite_test,
+// event_rewrite_fuzz).
+[[nodiscard]] bool RewriteUsualEventLine(std::string& line, const ConversionTable& table,
+                                         ProblemLog& problems, EventWork& work);
+
+// Rewrites one Event line of any shape in place, step by step: split,
+// classify, look up, compose, rebuild. The one statement of the rules.
+void RewriteAnyEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                         EventWork& work);
+
 // Rewrites one Event line in place: its problems go to `problems`. It never
 // ends the run: after a problem line that could not be handed over it writes
 // no more of them and returns, the error pending.
-void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
-                      EventWork& work);
+inline void RewriteEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                             EventWork& work) {
+  if (!RewriteUsualEventLine(line, table, problems, work)) {
+    RewriteAnyEventLine(line, table, problems, work);
+  }
+}
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "test_support/test_files.h"
@@ -18,6 +19,7 @@ class EventRun {
     for (const auto& [abbreviation, fullName] : entries) table.Add(abbreviation, fullName);
     troubles.Create(problemPath());
     EXPECT_EQ(0, status.TakeIoError());
+    work.keepParts = true;  // as the check asks, so that the parts can be compared
   }
 
   std::string Rewrite(const std::string& line) {
@@ -25,6 +27,13 @@ class EventRun {
     RewriteEventLine(rewritten, table, problems, work);
     return rewritten;
   }
+  // The short path alone: false when it does not take the line, which must
+  // then be left as it was.
+  bool RewriteShort(std::string& line) {
+    return RewriteUsualEventLine(line, table, problems, work);
+  }
+  void RewriteGeneral(std::string& line) { RewriteAnyEventLine(line, table, problems, work); }
+  const EventParts& Parts() const { return work.parts; }
 
   // The text of troubles.txt so far.
   std::string Problems() {
@@ -219,6 +228,57 @@ TEST(RewriteEventLine, LongLineLimitCountsCharacters) {
     EXPECT_EQ(c.listed ? "to long: " + line + "\r\n" : "", run.Problems());
     EXPECT_EQ(c.listed ? 1 : 0, run.problems.LongCount());
   }
+}
+
+// The short path against the general code: random lines of the bytes where
+// the two could part (spaces alone and in runs, every marker, known and
+// unknown sources, full names with quotes, long values, tabs, quotes,
+// backslashes, high bytes). Where the short path takes a line it writes what
+// the general code writes, lists the same problems and leaves the same parts
+// for the check; where it does not, it leaves the line as it was.
+TEST(RewriteUsualEventLine, WritesWhatTheGeneralCodeWrites) {
+  static constexpr std::string_view kPieces[] = {
+      " ",  "  ", "XY", "ABC",      "QR",  "Q", "x", "#", "-",
+      "12", ".p", ".c", ".hm",      ".h",  "{", "}", "@", "a-remark-that-makes-it-long",
+      "\t", "\"", "\\", "\xC3\xA9", "\x01"};
+  const auto table = [] {
+    return EventRun{{"XY", "Example Chess Review"},
+                    {"ABC", "Alpha \"Bulletin\""},
+                    {"QR", ""},
+                    {"Q", "Back\\slash"}};
+  };
+  EventRun shortRun = table();
+  EventRun generalRun = table();
+  std::mt19937 random(20261213);
+  std::size_t taken = 0;
+  constexpr int kLines = 20000;
+  for (int n = 0; n < kLines; ++n) {
+    std::string value;
+    const int pieces = static_cast<int>(random() % 10);
+    // Most lines of usual bytes alone, so that the short path takes many.
+    const std::size_t usual = n % 2 == 0 ? 18 : std::size(kPieces);
+    for (int i = 0; i < pieces; ++i) value += kPieces[random() % usual];
+    const std::string line = "[Event " + std::string(random() % 2, ' ') + "\"" + value + "\"]";
+    std::string shortPath = line;
+    if (!shortRun.RewriteShort(shortPath)) {
+      EXPECT_EQ(line, shortPath) << "changed a line it did not take";
+      continue;
+    }
+    ++taken;
+    std::string general = line;
+    generalRun.RewriteGeneral(general);
+    EXPECT_EQ(general, shortPath) << "the line " << line;
+    const EventParts& a = shortRun.Parts();
+    const EventParts& b = generalRun.Parts();
+    EXPECT_TRUE(a.source == b.source && a.suffix == b.suffix && a.award == b.award &&
+                a.remarks == b.remarks && a.sourceWords == b.sourceWords &&
+                a.awardWords == b.awardWords)
+        << "other parts for " << line;
+  }
+  EXPECT_GT(taken, kLines / 3u);
+  EXPECT_EQ(generalRun.Problems(), shortRun.Problems());
+  EXPECT_EQ(generalRun.problems.UnknownCount(), shortRun.problems.UnknownCount());
+  EXPECT_EQ(generalRun.problems.LongCount(), shortRun.problems.LongCount());
 }
 
 }  // namespace

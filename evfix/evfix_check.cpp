@@ -48,6 +48,7 @@ EvfixCheck::~EvfixCheck() = default;
 void EvfixCheck::BeforeInput(Findings& found, Run& run) {
   findings = &found;
   program.SendProblemsTo(*this);
+  program.KeepLastParts();
   LineReader reader(run.Status());
   reader.Watch(tableCtrlZRuns);  // before the first read, which the UTF-16 test makes
   if (program.OpenTable(reader, run)) {

@@ -47,7 +47,10 @@ class EvfixProgram final : public TagProgram {
     return ReadConversionLines(reader, table, observer);
   }
   [[nodiscard]] const ConversionTable& Table() const { return table; }
-  // The words of the Event value rewritten last.
+  // From now on each rewrite keeps the words of its value for LastParts; a
+  // run's short path keeps none.
+  void KeepLastParts() { work.keepParts = true; }
+  // The words of the Event value rewritten last, after KeepLastParts.
   [[nodiscard]] const EventParts& LastParts() const { return work.parts; }
   // From now on the problem lines go to `sink` instead of troubles.txt.
   void SendProblemsTo(ProblemSink& sink) { problems.SendTo(sink); }

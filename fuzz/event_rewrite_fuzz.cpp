@@ -1,5 +1,6 @@
 // event_rewrite_fuzz.cpp: RewriteEventLine with a small table built from the
-// input, on Event lines taken as the driver takes them. The lookup must equal
+// input, on Event lines taken as the driver takes them, and its short path
+// for the usual line against the general code. The lookup must equal
 // a plain scan in file order; a line of the tag shape must have its value's
 // words sorted as the rules say, the new value in the fixed order written as
 // a valid PGN string, and what followed its `]` written back unchanged; any
@@ -166,6 +167,42 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(problemLog.UnknownCount() - unknownBefore == (converted ? 0 : 1));
   FUZZ_CHECK(problemLog.LongCount() - longBefore == (tooLong ? 1 : 0));
   FUZZ_CHECK(ReadBytes(problemPath) == problems);
+
+  // The short path writes what the general code writes, with the same
+  // problem lines and the same parts for the check, wherever it takes the
+  // line; any other line it leaves as it was.
+  struct Collected final : ProblemSink {
+    std::string text;
+    bool Take(Problem problem, std::string_view line) override {
+      text += static_cast<char>('0' + static_cast<int>(problem));
+      text += line;
+      text += '\n';
+      return true;
+    }
+  };
+  Collected shortProblems;
+  Collected generalProblems;
+  ProblemLog shortLog(shortProblems);
+  ProblemLog generalLog(generalProblems);
+  static EventWork shortWork;
+  static EventWork generalWork;
+  shortWork.keepParts = true;
+  std::string shortLine = original;
+  SetTailAside(shortLine, shape, tail);
+  std::string generalLine = shortLine;
+  if (RewriteUsualEventLine(shortLine, table, shortLog, shortWork)) {
+    RewriteAnyEventLine(generalLine, table, generalLog, generalWork);
+    const EventParts& a = shortWork.parts;
+    const EventParts& b = generalWork.parts;
+    FUZZ_CHECK(shortLine == generalLine);
+    FUZZ_CHECK(shortProblems.text == generalProblems.text);
+    FUZZ_CHECK(a.source == b.source && a.suffix == b.suffix && a.award == b.award &&
+               a.remarks == b.remarks && a.sourceWords == b.sourceWords &&
+               a.awardWords == b.awardWords);
+  } else {
+    FUZZ_CHECK(shortLine == generalLine);
+    FUZZ_CHECK(shortProblems.text.empty());
+  }
   return 0;
 }
 

@@ -3,7 +3,6 @@
 // word is a co-author whose surname runs straight into capital initials.
 #include "whfix/white_rewrite.h"
 
-#include <array>
 #include <cstring>
 
 #include "core/text/pgn_string.h"
@@ -91,22 +90,6 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
     value += parts.initials;
   }
 }
-
-namespace {
-
-// The bytes of a usual value's words: printable ASCII but the double quote
-// and the backslash, which may begin an escape pair.
-constexpr auto kUsualWordBytes = [] {
-  std::array<bool, 256> usual{};
-  for (int c = 33; c <= 126; ++c) usual[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-  return usual;
-}();
-
-// The longest value the short path takes: its two groups are gathered on the
-// stack.
-constexpr std::size_t kUsualValue = 256;
-
-}  // namespace
 
 bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
   // The value stands between the line's first quote and its last two bytes,

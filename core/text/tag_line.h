@@ -4,6 +4,7 @@
 // of the line), and the word walk over its value.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ struct WordCursor {
 // exactly and handed back once used, so that a tag line of many megabytes
 // takes a small multiple of its size in memory.
 inline constexpr std::size_t kLargeValue = 1 << 20;
+
+// The usual value, which both programs' short paths rewrite in one walk:
+// words of printable ASCII but the double quote and the backslash (which may
+// begin an escape pair), between spaces, at most kUsualValue bytes. Any other
+// value takes the general steps.
+inline constexpr std::size_t kUsualValue = 256;
+inline constexpr auto kUsualWordBytes = [] {
+  std::array<bool, 256> usual{};
+  for (int c = 33; c <= 126; ++c) usual[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return usual;
+}();
 
 // Hands the memory of `text` back when it has grown past a large value.
 inline void ReleaseIfLarge(std::string& text) {

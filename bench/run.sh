@@ -149,6 +149,10 @@ for path in sys.argv[2:]:
 median = {name: statistics.median(times) for name, times in wall.items()}
 cpuMedian = {name: statistics.median(times) for name, times in cpu.items()}
 userMedian = {name: statistics.median(times) for name, times in user.items()}
+# A ratio of two times; a time of a few milliseconds may read as 0 CPU
+# seconds (the system counts CPU time in ticks), and then has no ratio.
+def over(a, b):
+    return f"{a / b:.3f}" if b > 0 else "n/a (too short to time)"
 # Wall time is what a user waits for; CPU time (user + sys) moves less when
 # other work shares the machine.
 print(f"{'command':<18} {'median ms':>9} {'MB/s':>6} {'x dd':>6} {'x cat':>6} {'x floor':>7} "
@@ -156,27 +160,27 @@ print(f"{'command':<18} {'median ms':>9} {'MB/s':>6} {'x dd':>6} {'x cat':>6} {'
 for name, t in median.items():
     c = cpuMedian[name]
     print(f"{name:<18} {t*1000:9.1f} {megabytes/t:6.0f} {t/median['dd']:6.2f} {t/median['cat']:6.2f} "
-          f"{t/median['floor']:7.2f} {c*1000:7.1f} {c/cpuMedian['dd']:8.2f}")
-ratio = cpuMedian["evfix"] / cpuMedian["evfix, 10 entries"]
-print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: {ratio:.3f}")
-ratio = userMedian["evfix"] / userMedian["evfix, 10 entries"]
-print(f"evfix user time (median), 4000 over 10 entries: {ratio:.3f}")
+          f"{t/median['floor']:7.2f} {c*1000:7.1f} {c / cpuMedian['dd'] if cpuMedian['dd'] > 0 else float('nan'):8.2f}")
+print(f"evfix cpu time (user+sys, median), 4000 over 10 entries: "
+      f"{over(cpuMedian['evfix'], cpuMedian['evfix, 10 entries'])}")
+print(f"evfix user time (median), 4000 over 10 entries: "
+      f"{over(userMedian['evfix'], userMedian['evfix, 10 entries'])}")
 for name in ("evfix", "whfix"):
     print(f"{name} on the LF twin over the CR LF database: "
-          f"{median[name + ', LF twin'] / median[name]:.3f} wall, "
-          f"{cpuMedian[name + ', LF twin'] / cpuMedian[name]:.3f} cpu")
+          f"{over(median[name + ', LF twin'], median[name])} wall, "
+          f"{over(cpuMedian[name + ', LF twin'], cpuMedian[name])} cpu")
     print(f"{name} on one core (taskset -c 0) over {name} free to use every core: "
-          f"{median[name + ', one core'] / median[name]:.3f} wall")
+          f"{over(median[name + ', one core'], median[name])} wall")
     print(f"{name} --check over the run {name}: "
-          f"{median[name + ' --check'] / median[name]:.3f} wall, "
-          f"{cpuMedian[name + ' --check'] / cpuMedian[name]:.3f} cpu")
+          f"{over(median[name + ' --check'], median[name])} wall, "
+          f"{over(cpuMedian[name + ' --check'], cpuMedian[name])} cpu")
     if name + ", baseline" in median:
         print(f"{name} over the baseline build on the CR LF database: "
-              f"{median[name] / median[name + ', baseline']:.3f} wall, "
-              f"{cpuMedian[name] / cpuMedian[name + ', baseline']:.3f} cpu")
+              f"{over(median[name], median[name + ', baseline'])} wall, "
+              f"{over(cpuMedian[name], cpuMedian[name + ', baseline'])} cpu")
         print(f"{name} over the baseline build, both on one core (taskset -c 0): "
-              f"{median[name + ', one core'] / median[name + ', baseline, one core']:.3f} wall, "
-              f"{cpuMedian[name + ', one core'] / cpuMedian[name + ', baseline, one core']:.3f} cpu")
+              f"{over(median[name + ', one core'], median[name + ', baseline, one core'])} wall, "
+              f"{over(cpuMedian[name + ', one core'], cpuMedian[name + ', baseline, one core'])} cpu")
 EOF
 
 [ "$memory" = 1 ] || exit 0

@@ -551,10 +551,10 @@ def folder_with_example(work, name, examples, programs=()):
 
 def check_scripts(programs):
     examples = os.path.join(SOURCE_ROOT, "examples")
-    scripts = {examples_of(page_source(p), SNIPPET_START)[0] if examples_of(page_source(p), SNIPPET_START)
-               else None for p in PROGRAMS}
-    check(len(scripts) == 1 and None not in scripts, "every page shows the script of EXIT STATUS")
-    script = scripts.pop() or "false"
+    shown = [examples_of(page_source(p), SNIPPET_START) for p in PROGRAMS]
+    check(all(len(s) == 1 and s == shown[0] for s in shown),
+          "every page shows the script of EXIT STATUS once, the same")
+    script = shown[0][0] if shown[0] else "false"
     env = dict(os.environ, PATH=os.pathsep.join([os.path.dirname(programs["evfix"]),
                                                   os.environ.get("PATH", "")]))
 

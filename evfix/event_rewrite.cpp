@@ -82,12 +82,8 @@ void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
       continue;
     }
     if (role.namesSource) {
-      if (role.split == 0) {
-        parts.source = w;
-      } else {
-        parts.source = w.substr(0, role.split - 1);
-        parts.suffix = role.split - 1 < w.size() ? w.substr(role.split - 1) : std::string_view();
-      }
+      parts.source = role.SourceOf(w);
+      if (role.split != 0) parts.suffix = role.SuffixOf(w);
       ++parts.sourceWords;
     }
     if (role.award) {
@@ -141,14 +137,11 @@ bool IsTooLong(std::string_view line) {
 
 bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
                            EventWork& work) {
-  // The value stands between the line's first quote and its last two bytes,
-  // `"]`, as SplitTagLine takes it.
-  const std::size_t quote = line.find('"');
-  if (quote == std::string::npos || line.size() < quote + 3) return false;
-  const std::string_view value(line.data() + quote + 1, line.size() - quote - 3);
-  if (value.size() > kUsualValue) return false;
+  std::size_t quote = 0;
+  std::string_view value;
+  if (!FindShortValue(line, quote, value)) return false;
   for (const char c : value) {
-    if (c != ' ' && !kUsualWordBytes[static_cast<unsigned char>(c)]) return false;
+    if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return false;
   }
   // The first word's table row is fetched while the words are sorted, as
   // the general steps do.
@@ -182,12 +175,8 @@ bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, Prob
       continue;
     }
     if (role.namesSource) {
-      if (role.split == 0) {
-        source = word;
-      } else {
-        source = word.substr(0, role.split - 1);
-        suffix = role.split - 1 < word.size() ? word.substr(role.split - 1) : std::string_view();
-      }
+      source = role.SourceOf(word);
+      if (role.split != 0) suffix = role.SuffixOf(word);
       ++sourceWords;
     }
     if (role.award) {

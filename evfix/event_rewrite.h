@@ -53,6 +53,17 @@ struct EventWordRole {
   // Where a word that names the source splits into source and suffix: the
   // sum of the 1-based positions of its first "#" and first "-", 0 for none.
   std::size_t split = 0;
+
+  // Of the word this role is of: the part that names the source, the word
+  // itself or its head before the split.
+  [[nodiscard]] std::string_view SourceOf(std::string_view word) const {
+    return split == 0 ? word : word.substr(0, split - 1);
+  }
+  // Of a split word: the suffix, from the split on (empty when the split
+  // lies beyond the word).
+  [[nodiscard]] std::string_view SuffixOf(std::string_view word) const {
+    return split == 0 || split - 1 >= word.size() ? std::string_view() : word.substr(split - 1);
+  }
 };
 // `word` trimmed of blanks.
 [[nodiscard]] EventWordRole RoleOfEventWord(std::string_view word);

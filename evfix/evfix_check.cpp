@@ -264,7 +264,7 @@ void EvfixCheck::ReportDroppedWords(const CheckedLine& line) {
       std::string what;
       if (sourceDropped) {
         what = suffixDropped ? Quoted(w) + " as source and suffix"
-                             : Quoted(w.substr(0, role.split - 1)) + " of " + Quoted(w);
+                             : Quoted(role.SourceOf(w)) + " of " + Quoted(w);
       }
       if (awardDropped) what += (what.empty() ? "" : " and ") + Quoted(w) + " as the award";
       return what;

@@ -62,6 +62,10 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
   // One finding a kind for the line, however many words it names.
   noInitials.Clear();
   withComma.Clear();
+  // The first such word and its initials, views into the value, which stays
+  // where it is while the words are walked.
+  std::string_view firstNoInitials;
+  std::string_view firstInitials;
   std::string_view coauthor = words[2];
   for (bool more = count > 2; more; more = NextWord(cursor, coauthor)) {
     const std::size_t split = InitialsStart(coauthor) - 1;
@@ -71,8 +75,8 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
     if (CapitalAtEnd(coauthor) == 0 && CharacterCount(initials) == 1 &&
         !(initials.size() == 2 && initials[0] == '\\')) {
       if (noInitials.Count() == 0) {
-        firstNoInitials.assign(Quoted(coauthor));
-        firstInitials.assign(Quoted(initials));
+        firstNoInitials = coauthor;
+        firstInitials = initials;
       }
       noInitials.Add([&] { return Quoted(coauthor) + " (initials " + Quoted(initials) + ")"; });
     }
@@ -82,9 +86,9 @@ void WhfixCheck::TagLine(const CheckedLine& line, Findings& findings, Run&) {
   }
   if (noInitials.Count() == 1) {
     findings.ReportChange(line, "co-author words without capital initials",
-                          {"the co-author word ", firstNoInitials,
+                          {"the co-author word ", Quoted(firstNoInitials),
                            " ends in no capital initials: a run takes its last character ",
-                           firstInitials, " as the initials"});
+                           Quoted(firstInitials), " as the initials"});
   } else if (noInitials.Count() > 1) {
     findings.ReportChange(line, "co-author words without capital initials",
                           {"the co-author words ", noInitials.Names(),

@@ -18,8 +18,6 @@ class WhfixCheck final : public ProgramCheck {
   // The co-author words of one line that end in no capital initials, each
   // with the last character a run takes for them, and those with a comma.
   NamedWords noInitials;
-  std::string firstInitials;  // of the first of them
-  std::string firstNoInitials;
   NamedWords withComma;
   WhiteWork again;  // a value's rewrite, made again to see what it escapes
 };

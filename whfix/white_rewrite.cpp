@@ -92,13 +92,12 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
 }
 
 bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
-  // The value stands between the line's first quote and its last two bytes,
-  // `"]`, as SplitTagLine takes it.
-  const std::size_t quote = line.find('"');
-  if (quote == std::string::npos || line.size() < quote + 3) return false;
-  const std::size_t size = line.size() - quote - 3;
-  if (size > kUsualValue) return false;
-  const char* const value = line.data() + quote + 1;
+  // The bytes are judged as the words are walked: one walk, not two.
+  std::size_t quote = 0;
+  std::string_view usual;
+  if (!FindShortValue(line, quote, usual)) return false;
+  const char* const value = usual.data();
+  const std::size_t size = usual.size();
   // Each group is at most the value's length and one underscore a word.
   char surnames[kUsualValue];
   char initials[kUsualValue];
@@ -110,7 +109,7 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
     if (at == size) break;
     const std::size_t first = at;
     for (; at < size && value[at] != ' '; ++at) {
-      if (!kUsualWordBytes[static_cast<unsigned char>(value[at])]) return false;
+      if (!kUsualValueBytes[static_cast<unsigned char>(value[at])]) return false;
     }
     const char* const word = value + first;
     std::size_t length = at - first;
@@ -123,8 +122,9 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
       std::memcpy(initials, word, length);
       initialsLength = length;
     } else {
-      // The last byte and the run of A to Z before it (InitialsStart of an
-      // ASCII word without an escape pair).
+      // InitialsStart of an ASCII word without an escape pair: the last
+      // byte and the run of A to Z before it, without InitialsStart's look
+      // for a pair or a UTF-8 sequence at the end (1 % of a run).
       std::size_t k = length;
       while (k > 1 && IsCapitalAToZ(word[k - 2])) --k;
       surnames[surnamesLength++] = '_';

@@ -29,11 +29,24 @@ inline constexpr std::size_t kLargeValue = 1 << 20;
 // begin an escape pair), between spaces, at most kUsualValue bytes. Any other
 // value takes the general steps.
 inline constexpr std::size_t kUsualValue = 256;
-inline constexpr auto kUsualWordBytes = [] {
+inline constexpr auto kUsualValueBytes = [] {
   std::array<bool, 256> usual{};
+  usual[' '] = true;
   for (int c = 33; c <= 126; ++c) usual[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
   return usual;
 }();
+
+// The value of a rewritten tag line `head"value"]` as SplitTagLine takes it,
+// between the line's first quote and its last two bytes, with that quote's
+// position; false when the line has none or the value is longer than
+// kUsualValue. Its bytes are the caller's to judge (kUsualValueBytes).
+[[nodiscard]] inline bool FindShortValue(std::string_view line, std::size_t& quote,
+                                         std::string_view& value) {
+  quote = line.find('"');
+  if (quote == std::string_view::npos || line.size() < quote + 3) return false;
+  value = line.substr(quote + 1, line.size() - quote - 3);
+  return value.size() <= kUsualValue;
+}
 
 // Hands the memory of `text` back when it has grown past a large value.
 inline void ReleaseIfLarge(std::string& text) {

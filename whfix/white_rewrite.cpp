@@ -124,15 +124,16 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
     } else {
       // InitialsStart of an ASCII word without an escape pair: the last
       // byte and the run of A to Z before it, without InitialsStart's look
-      // for a pair or a UTF-8 sequence at the end (1 % of a run).
-      std::size_t k = length;
-      while (k > 1 && IsCapitalAToZ(word[k - 2])) --k;
+      // for a pair or a UTF-8 sequence at the end (1 % of a run). A word is
+      // never empty, so the split lies at its last byte at the latest.
+      std::size_t split = length - 1;
+      while (split > 0 && IsCapitalAToZ(word[split - 1])) --split;
       surnames[surnamesLength++] = '_';
-      std::memcpy(surnames + surnamesLength, word, k - 1);
-      surnamesLength += k - 1;
+      std::memcpy(surnames + surnamesLength, word, split);
+      surnamesLength += split;
       initials[initialsLength++] = '_';
-      std::memcpy(initials + initialsLength, word + k - 1, length - k + 1);
-      initialsLength += length - k + 1;
+      std::memcpy(initials + initialsLength, word + split, length - split);
+      initialsLength += length - split;
     }
     ++words;
   }

@@ -18,6 +18,8 @@ cmake --no-warn-unused-cli -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-
 cmake --build build-win -j2 >/dev/null
 echo "Windows programs installed and built in $(( $(date +%s) - start )) s"
 
-# Wine's prefix is made on first use, in build-win/wine-prefix.
+# Wine's prefix is made on first use, in build-win/wine-prefix; the tests
+# keep one Wine server running for all their runs, ended here afterwards.
+trap 'WINEPREFIX="$PWD/build-win/wine-prefix" wineserver -k 2>/dev/null || true' EXIT
 VELMORA_WINDOWS_PROGRAMS=$PWD/build-win "$linux_build/e2e/e2e_tests" --gtest_filter='Wine/*' --gtest_brief=1
 echo "Wine tests took $(( $(date +%s) - start )) s, the build included"

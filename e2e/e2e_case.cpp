@@ -169,16 +169,22 @@ void PrepareWine(const Platform& platform, Setup& setup) {
       ::open((platform.programs / "wine-prefix.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_LE(0, lock);
   ASSERT_EQ(0, ::flock(lock, LOCK_EX));
+  Setup boot = setup;
+  boot.dir = platform.programs;
+  boot.stdoutKind = Stdout::kNullDevice;
+  boot.limits = {};
+  boot.timeout = std::chrono::seconds(300);
   if (!fs::exists(prefix / "system.reg")) {
-    Setup boot = setup;
-    boot.dir = platform.programs;
-    boot.stdoutKind = Stdout::kNullDevice;
-    boot.limits = {};
-    boot.timeout = std::chrono::seconds(300);
     const Outcome run = Launch("wineboot", {"-i"}, boot);
     EXPECT_EQ("", run.failure);
     EXPECT_EQ(0, run.status) << "wineboot -i";
   }
+  // One server for every run, kept until .ci/windows.sh ends it: a server
+  // left to end on its own, seconds after its last client, can drop the
+  // connection of a run that starts just then ("recvmsg: Connection reset by
+  // peer"), and that run shows no console at all. A second call finds the
+  // server running and leaves it be.
+  (void)Launch("wineserver", {"-p"}, boot);
   ::close(lock);
   ready = true;
 }

@@ -107,10 +107,12 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
   for (std::size_t at = 0;;) {
     while (at < size && value[at] == ' ') ++at;
     if (at == size) break;
+    // A word: one byte or more up to the next space.
     const std::size_t first = at;
-    for (; at < size && value[at] != ' '; ++at) {
+    do {
       if (!kUsualValueBytes[static_cast<unsigned char>(value[at])]) return false;
-    }
+      ++at;
+    } while (at < size && value[at] != ' ');
     const char* const word = value + first;
     std::size_t length = at - first;
     if (words == 0) {

@@ -135,13 +135,18 @@ bool IsTooLong(std::string_view line) {
 
 }  // namespace
 
-bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
-                           EventWork& work) {
+// The head, the quotes and bracket, and the new value with every byte of
+// the full name escaped.
+static_assert(kUsualHead + 1 + 2 * (kMaxFullNameLength + 4 * kUsualValue + 2) + 2 <=
+              kUsualLineRoom);
+
+std::size_t RewriteUsualEventLine(std::string_view line, char* out, const ConversionTable& table,
+                                  ProblemLog& problems, EventWork& work) {
   std::size_t quote = 0;
   std::string_view value;
-  if (!FindShortValue(line, quote, value)) return false;
+  if (!FindShortValue(line, quote, value)) return kNotUsual;
   for (const char c : value) {
-    if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return false;
+    if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return kNotUsual;
   }
   // The first word's table row is fetched while the words are sorted, as
   // the general steps do.
@@ -198,8 +203,8 @@ bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, Prob
     fullName = source;
     if (!problems.Unknown(source)) {
       // As the general steps leave it: the head alone, the error pending.
-      line.resize(quote);
-      return true;
+      std::memcpy(out, line.data(), quote);
+      return quote;
     }
   }
   // The new value, composed on the stack while the parts are still the
@@ -225,14 +230,31 @@ bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, Prob
   // Only a full name of the table may hold a quote or a backslash.
   const std::string_view newValue(composed, length);
   const bool escapes = HoldsAnyOf<'"', '\\'>(fullName);
-  line.resize(quote + 1);
+  std::memcpy(out, line.data(), quote + 1);
+  std::size_t put = quote + 1;
   if (escapes) {
-    AppendPgnString(line, newValue);
+    // Rare: a full name of the table with a quote or backslash in it.
+    std::string escaped;
+    AppendPgnString(escaped, newValue);
+    std::memcpy(out + put, escaped.data(), escaped.size());
+    put += escaped.size();
   } else {
-    line.append(newValue);
+    std::memcpy(out + put, newValue.data(), newValue.size());
+    put += newValue.size();
   }
-  line += "\"]";
-  if (IsTooLong(line)) (void)problems.TooLong(line);
+  out[put++] = '"';
+  out[put++] = ']';
+  const std::string_view rewritten(out, put);
+  if (IsTooLong(rewritten)) (void)problems.TooLong(rewritten);
+  return put;
+}
+
+bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
+                           EventWork& work) {
+  char out[kUsualLineRoom];
+  const std::size_t length = RewriteUsualEventLine(line, out, table, problems, work);
+  if (length == kNotUsual) return false;
+  line.assign(out, length);
   return true;
 }
 

@@ -92,6 +92,12 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 // event_rewrite_fuzz).
 [[nodiscard]] bool RewriteUsualEventLine(std::string& line, const ConversionTable& table,
                                          ProblemLog& problems, EventWork& work);
+// The same short path from a view: writes the rewritten line into `out`
+// (kUsualLineRoom bytes) and gives its length, or kNotUsual, with no
+// problem told, for a line that is not its to rewrite.
+[[nodiscard]] std::size_t RewriteUsualEventLine(std::string_view line, char* out,
+                                                const ConversionTable& table, ProblemLog& problems,
+                                                EventWork& work);
 
 // Rewrites one Event line of any shape in place, step by step: split,
 // classify, look up, compose, rebuild. The one statement of the rules.

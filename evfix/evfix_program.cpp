@@ -78,6 +78,12 @@ void EvfixProgram::Rewrite(std::string& line, Run& run) {
   run.CheckIo();
 }
 
+std::size_t EvfixProgram::RewriteUsual(std::string_view line, char* out, Run& run) {
+  const std::size_t length = RewriteUsualEventLine(line, out, table, problems, work);
+  if (length != kNotUsual) run.CheckIo();
+  return length;
+}
+
 void EvfixProgram::NotATagLine(std::string_view line, Run& run) {
   (void)problems.NotATag(line);
   run.CheckIo();

@@ -30,6 +30,7 @@ class EvfixProgram final : public TagProgram {
   // Rewrites one Event line; a problem line that could not be handed over
   // ends the run with the error report.
   void Rewrite(std::string& line, Run& run) override;
+  std::size_t RewriteUsual(std::string_view line, char* out, Run& run) override;
   // Lists a line that begins with the Event prefix but is no tag line;
   // checked like the problems of a rewritten line.
   void NotATagLine(std::string_view line, Run& run) override;

@@ -14,6 +14,9 @@ class WhfixProgram final : public TagProgram {
   [[nodiscard]] const ProgramText& Text() const override;
   [[nodiscard]] std::string_view TagPrefix() const override { return "[White "; }
   void Rewrite(std::string& line, Run& run) override;
+  std::size_t RewriteUsual(std::string_view line, char* out, Run&) override {
+    return RewriteUsualWhiteLine(line, out);
+  }
 
  private:
   WhiteWork work;

@@ -91,15 +91,22 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
   }
 }
 
-bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
+// The head, both groups (each at most the value's length: an underscore
+// takes a space's place) and the four bytes between and after them.
+static_assert(kUsualHead + 1 + 2 * kUsualValue + 4 <= kUsualLineRoom);
+
+std::size_t RewriteUsualWhiteLine(std::string_view line, char* out) {
   // The bytes are judged as the words are walked: one walk, not two.
   std::size_t quote = 0;
   std::string_view usual;
-  if (!FindShortValue(line, quote, usual)) return false;
+  if (!FindShortValue(line, quote, usual)) return kNotUsual;
   const char* const value = usual.data();
   const std::size_t size = usual.size();
-  // Each group is at most the value's length and one underscore a word.
-  char surnames[kUsualValue];
+  // The head goes first; the surnames follow it in `out`, the initials wait
+  // on the stack. Each group is at most the value's length and one
+  // underscore a word.
+  std::memcpy(out, line.data(), quote + 1);
+  char* const surnames = out + quote + 1;
   char initials[kUsualValue];
   std::size_t surnamesLength = 0;
   std::size_t initialsLength = 0;
@@ -110,7 +117,7 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
     // A word: one byte or more up to the next space.
     const std::size_t first = at;
     do {
-      if (!kUsualValueBytes[static_cast<unsigned char>(value[at])]) return false;
+      if (!kUsualValueBytes[static_cast<unsigned char>(value[at])]) return kNotUsual;
       ++at;
     } while (at < size && value[at] != ' ');
     const char* const word = value + first;
@@ -140,13 +147,23 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
     ++words;
   }
   // Neither group holds a quote or backslash: the PGN string is the text.
-  line.resize(quote + 1);
-  line.append(surnames, surnamesLength);
+  char* put = surnames + surnamesLength;
   if (initialsLength > 0) {
-    line += ", ";
-    line.append(initials, initialsLength);
+    *put++ = ',';
+    *put++ = ' ';
+    std::memcpy(put, initials, initialsLength);
+    put += initialsLength;
   }
-  line += "\"]";
+  *put++ = '"';
+  *put++ = ']';
+  return static_cast<std::size_t>(put - out);
+}
+
+bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
+  char out[kUsualLineRoom];
+  const std::size_t length = RewriteUsualWhiteLine(line, out);
+  if (length == kNotUsual) return false;
+  line.assign(out, length);
   return true;
 }
 

@@ -348,7 +348,24 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
   return std::memcmp(buffer.get() + at, prefix.data(), available) == 0;
 }
 
-PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
+std::string_view LineReader::TagLineAt(std::size_t at, std::string_view prefix) {
+  const char* const bytes = buffer.get();
+  if (fill - at < prefix.size() + 1 || !HasPrefix(bytes + at, prefix)) return {};
+  // The first CR, LF or `[` after the line's first byte: the line's end when
+  // it is an LF, or a CR with an LF right after it.
+  const std::size_t k = NextLineEndOrBracket(bytes, at + 1, fill);
+  if (k == fill || bytes[k] == '[') return {};
+  if (bytes[k] == kLf) {
+    tagLineNext = k + 1;
+  } else if (k + 1 < fill && bytes[k + 1] == kLf) {
+    tagLineNext = k + 2;
+  } else {
+    return {};
+  }
+  return std::string_view(bytes + at, k - at);
+}
+
+PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, bool tagLine) {
   if (plainRunsOff || position >= fill || prefix.size() < 2) return {};
   const char* const bytes = buffer.get();
   const std::size_t start = position;
@@ -358,12 +375,18 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   if (markAhead == kNotSearched || markAhead < start) markAhead = NextMarkedLine(start);
   std::size_t limit = maxLength < fill - start ? start + maxLength : fill;
   if (markAhead < limit) limit = markAhead;
-  if (limit == start || MayBeginWith(start, prefix)) return {};
+  if (limit == start) return {};
+  if (MayBeginWith(start, prefix)) {
+    PlainRun none;
+    if (tagLine) none.tagLine = TagLineAt(start, prefix);
+    return none;
+  }
   // The first place where the run must stop: a bare CR (the run ends before
   // its line), the start of a line that begins with the prefix, or, while
   // runs are plain copies, a lone LF (the run ends before its line, which
   // switches runs to the copy that adds CRs).
   std::size_t stop = limit;
+  bool atPrefix = false;
   for (std::size_t from = start;;) {
     const std::size_t k = NextPlainRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
     if (k == limit) break;
@@ -378,6 +401,7 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
     }
     if (bytes[k - 1] == kLf && MayBeginWith(k, prefix)) {
       stop = k;
+      atPrefix = true;
       break;
     }
     if (splitsJoins && MayBeJoinedTag(start, k)) {
@@ -391,7 +415,11 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room) {
   while (end > start && bytes[end - 1] != kLf) --end;
   if (end == start && stop < limit && bytes[stop] == kCr) plainRunsOff = true;
   position = end;
-  return {std::string_view(bytes + start, end - start), addsCr};
+  PlainRun run;
+  run.bytes = std::string_view(bytes + start, end - start);
+  run.hasLoneLf = addsCr;
+  if (atPrefix && tagLine) run.tagLine = TagLineAt(stop, prefix);
+  return run;
 }
 
 void LineReader::Close() {

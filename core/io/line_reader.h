@@ -29,6 +29,12 @@ struct PlainRun {
   // Some of its lines end in a lone LF, which must go out as CR LF
   // (LineWriter::WriteEndingInCrLf); otherwise every line ends in CR LF.
   bool hasLoneLf = false;
+  // Asked for (ReadPlainRun's `tagLine`): the line that stopped the run when
+  // it begins with the prefix and lies whole in the buffer, up to its CR LF
+  // or lone LF, and holds no other CR and no `[` after its first byte (so
+  // that no tag joined to a result begins in it): the line that ReadLine
+  // would give. Not taken until TakeTagLine; empty when there is none.
+  std::string_view tagLine;
 };
 
 // How the line ReadLine gave last ended.
@@ -140,7 +146,13 @@ class LineReader {
   // than two bytes. A prefix that holds a line end only stops runs early.
   // Never reads the file; the view is valid until the next call on the
   // reader.
-  [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room);
+  // With `tagLine`, also gives the line that stopped the run when it begins
+  // with the prefix (PlainRun::tagLine).
+  [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room,
+                                      bool tagLine = false);
+  // Right after a ReadPlainRun that gave a tag line: takes it and its line
+  // end, as ReadLine would have.
+  void TakeTagLine() { position = tagLineNext; }
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
@@ -175,6 +187,11 @@ class LineReader {
   // Whether the line at `at` begins with `prefix` (which holds no CR); also
   // true when the buffer ends before that can be told.
   [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
+
+  // The tag line at `at`, a line start whose line begins with `prefix`, as
+  // ReadPlainRun gives it, its line end's next byte in tagLineNext; empty
+  // when the line is no such line.
+  [[nodiscard]] std::string_view TagLineAt(std::size_t at, std::string_view prefix);
 
   // The first CR or LF from `from` on: its position, or `fill` when the
   // buffer holds none.
@@ -229,6 +246,7 @@ class LineReader {
   std::size_t lfAhead = kNotSearched;    // the next LF at or after the last search, or `fill`
   std::size_t markAhead = kNotSearched;  // NextMarkedLine at the last search
   FirstBytesOfLine firstBytesOfLine;     // of the line the last kept byte is in
+  std::size_t tagLineNext = 0;           // where the tag line ReadPlainRun gave ends
   // The last read ended in a Ctrl-Z run with text before it: the next byte
   // read tells whether it ends the line.
   bool ctrlZAhead = false;

@@ -72,6 +72,15 @@ std::size_t NextRunStopByLines(const char* bytes, std::size_t from, std::size_t 
   return limit;
 }
 
+inline bool IsLineEndOrBracket(char c) {
+  return c == kCr || c == kLf || c == '[';
+}
+
+std::size_t NextLineEndOrBracketByBytes(const char* bytes, std::size_t from, std::size_t limit) {
+  while (from < limit && !IsLineEndOrBracket(bytes[from])) ++from;
+  return from;
+}
+
 // Whether the line that begins at k needs a look for its first bytes
 // (TallyPlainLines).
 inline bool IsBlankByte(unsigned char c) {
@@ -391,6 +400,20 @@ struct Sse2 {
   }
 };
 
+// Tag lines are short: 16 bytes a step, and the last few byte by byte, so
+// that nothing past `limit` is read.
+std::size_t NextLineEndOrBracketSse2(const char* bytes, std::size_t from, std::size_t limit) {
+  for (; from + 16 <= limit; from += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(kCr)),
+                                                    _mm_cmpeq_epi8(here, _mm_set1_epi8(kLf))),
+                                       _mm_cmpeq_epi8(here, _mm_set1_epi8('[')));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  return NextLineEndOrBracketByBytes(bytes, from, limit);
+}
+
 std::size_t NextRunStopSse2(const char* bytes, std::size_t from, std::size_t limit, char first,
                             char second, bool loneLfStops) {
   return loneLfStops ? NextRunStopInBlocks<Sse2, true>(bytes, from, limit, first, second)
@@ -534,6 +557,22 @@ std::size_t NextPlainRunStop(const char* bytes, std::size_t from, std::size_t li
 
 std::size_t CopyAddingCr(const char* in, std::size_t size, char* out, char before) {
   return bestCrCopy(in, size, out, before);
+}
+
+std::size_t NextLineEndOrBracket(const char* bytes, std::size_t from, std::size_t limit) {
+#if defined(__SSE2__)
+  return NextLineEndOrBracketSse2(bytes, from, limit);
+#else
+  return NextLineEndOrBracketByBytes(bytes, from, limit);
+#endif
+}
+
+std::vector<LineEndOrBracketSearch> LineEndOrBracketSearches() {
+  std::vector<LineEndOrBracketSearch> searches = {{"portable", NextLineEndOrBracketByBytes}};
+#if defined(__SSE2__)
+  searches.push_back({"SSE2", NextLineEndOrBracketSse2});
+#endif
+  return searches;
 }
 
 LineTally TallyPlainLines(const char* bytes, std::size_t from, std::size_t limit, char letter) {

@@ -40,6 +40,21 @@ struct PlainRunStopSearch {
 };
 [[nodiscard]] std::vector<PlainRunStopSearch> PlainRunStopSearches();
 
+// The first position in [from, limit) of `bytes` that holds a CR, an LF or a
+// `[`, or `limit`: where a tag line ends, unless something in it needs a
+// closer look. Reads no byte at or past `limit`.
+using LineEndOrBracketFunction = std::size_t (*)(const char* bytes, std::size_t from,
+                                                 std::size_t limit);
+[[nodiscard]] std::size_t NextLineEndOrBracket(const char* bytes, std::size_t from,
+                                               std::size_t limit);
+
+// Every such search that this build offers, the portable one first.
+struct LineEndOrBracketSearch {
+  const char* name;
+  LineEndOrBracketFunction search;
+};
+[[nodiscard]] std::vector<LineEndOrBracketSearch> LineEndOrBracketSearches();
+
 // What whole lines (each ending in an LF, as a plain run holds them) hold up
 // to the first line that needs a closer look: the check counts the line ends
 // of the others and passes over them.

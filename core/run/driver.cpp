@@ -5,7 +5,6 @@
 
 #include "core/io/line_reader.h"
 #include "core/io/line_writer.h"
-#include "core/io/plain_run.h"
 #include "core/run/line_step.h"
 #include "core/platform/platform.h"
 #include "core/text/tag_line.h"
@@ -28,6 +27,17 @@ void PrintUsage(const ProgramText& text, Run& run) {
   for (const std::string_view usage : text.usageLines) run.ConsoleLine(usage);
 }
 
+// Counts a line that begins with the tag prefix and shows the progress.
+[[gnu::always_inline]] inline void CountTagLine(std::int64_t& studyCount, Run& run) {
+  ++studyCount;
+  if (studyCount % kProgressStep == 0) {
+    LineWriter& console = run.Console();
+    console.WriteInteger(studyCount);
+    console.EndLine();
+    run.CheckIo();
+  }
+}
+
 // The line loop: copies every line of `input` to `output`, the lines that
 // begin with the program's tag prefix counted, shown in the progress and
 // rewritten. Gives how many there were. May end the process.
@@ -37,24 +47,50 @@ void PrintUsage(const ProgramText& text, Run& run) {
 [[gnu::flatten]] std::int64_t ConvertLines(LineReader& input, LineWriter& output,
                                            TagProgram& program, Run& run) {
   const std::string_view tagPrefix = program.TagPrefix();
-  LineWriter& console = run.Console();
+  // A writer that hands over every line (a console or other device) takes
+  // every line on its own.
+  const bool inRuns = !output.HandsOverEachLine();
   std::int64_t studyCount = 0;
   std::string line;
   std::string tail;
+  char rewritten[kUsualLineRoom];
   while (!input.AtEnd()) {
-    // Runs of lines that are not rewritten go over in one piece.
-    if (CopyPlainRun(input, output, tagPrefix)) {
-      run.StopOnIoError("Cannot write to output database");
-      continue;
+    bool counted = false;  // the next line, counted already
+    if (inRuns) {
+      // The lines of the read buffer that are no tag lines go over in runs,
+      // and the usual tag line after a run is rewritten from the buffer.
+      const PlainRun plain = input.ReadPlainRun(tagPrefix, output.BufferSize(), true);
+      if (!plain.bytes.empty()) {
+        if (plain.hasLoneLf) {
+          output.WriteEndingInCrLf(plain.bytes);
+        } else {
+          output.Write(plain.bytes);
+        }
+        run.StopOnIoError("Cannot write to output database");
+      }
+      const std::string_view tagLine = plain.tagLine;
+      const std::size_t quote = tagPrefix.size();
+      // `prefix"value"]` with nothing after its bracket; any other shape
+      // takes the general steps.
+      if (tagLine.size() >= quote + 3 && tagLine[quote] == '"' && tagLine.back() == ']' &&
+          tagLine[tagLine.size() - 2] == '"') {
+        CountTagLine(studyCount, run);
+        const std::size_t length = program.RewriteUsual(tagLine, rewritten, run);
+        if (length != kNotUsual) {
+          input.TakeTagLine();
+          output.WriteLine(std::string_view(rewritten, length));
+          run.StopOnIoError("Cannot write to output database");
+          continue;
+        }
+        // Not the short path's: the general steps take it below.
+        counted = true;
+      } else if (!plain.bytes.empty()) {
+        continue;
+      }
     }
     const LineTaken taken = ReadOneLine(input, run, line);
     if (BeginsWithTagPrefix(line, tagPrefix)) {
-      ++studyCount;
-      if (studyCount % kProgressStep == 0) {
-        console.WriteInteger(studyCount);
-        console.EndLine();
-        run.CheckIo();
-      }
+      if (!counted) CountTagLine(studyCount, run);
       (void)RewriteTagLine(program, tagPrefix.size(), run, line, tail);
     }
     if (taken.marked) output.Write(kByteOrderMark);

@@ -38,6 +38,12 @@ class TagProgram {
   // Rewrites one tag line, in place: it is `head"value"]`, what followed its
   // `]` set aside by the driver.
   virtual void Rewrite(std::string& line, Run& run) = 0;
+  // The short path of the usual tag line, from a view: `line` is the tag
+  // prefix, a quote, a value and `"]`, nothing after the bracket. Writes the
+  // rewritten line into `out` (kUsualLineRoom bytes) and gives its length,
+  // or kNotUsual when the line takes Rewrite; gives the same line as
+  // Rewrite wherever it takes one.
+  virtual std::size_t RewriteUsual(std::string_view line, char* out, Run& run) = 0;
   // A line that begins with the tag prefix but is no tag line: it is counted
   // and copied unchanged; the program may report it (evfix lists it).
   virtual void NotATagLine(std::string_view /*line*/, Run&) {}

@@ -36,14 +36,26 @@ inline constexpr auto kUsualValueBytes = [] {
   return usual;
 }();
 
+// The short paths take heads (the bytes before the value's quote) of at most
+// this many bytes: the prefix and a few blanks.
+inline constexpr std::size_t kUsualHead = 64;
+// The room a short path's rewritten line may take: its head, its quotes and
+// bracket, and its new value with every byte escaped.
+inline constexpr std::size_t kUsualLineRoom = 4096;
+// What a short path gives for a line that is not its to rewrite.
+inline constexpr std::size_t kNotUsual = static_cast<std::size_t>(-1);
+
 // The value of a rewritten tag line `head"value"]` as SplitTagLine takes it,
 // between the line's first quote and its last two bytes, with that quote's
-// position; false when the line has none or the value is longer than
-// kUsualValue. Its bytes are the caller's to judge (kUsualValueBytes).
+// position; false when the line has none, its head is longer than
+// kUsualHead or its value longer than kUsualValue. Its bytes are the
+// caller's to judge (kUsualValueBytes).
 [[nodiscard]] inline bool FindShortValue(std::string_view line, std::size_t& quote,
                                          std::string_view& value) {
   quote = line.find('"');
-  if (quote == std::string_view::npos || line.size() < quote + 3) return false;
+  if (quote == std::string_view::npos || quote > kUsualHead || line.size() < quote + 3) {
+    return false;
+  }
   value = line.substr(quote + 1, line.size() - quote - 3);
   return value.size() <= kUsualValue;
 }

@@ -2,7 +2,12 @@
 // source and composing the new value.
 #include "evfix/event_rewrite.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/text/pgn_string.h"
 #include "core/text/utf8.h"
@@ -49,10 +54,7 @@ WordMarkers FindMarkers(std::string_view word) {
   return markers;
 }
 
-}  // namespace
-
-EventWordRole RoleOfEventWord(std::string_view word) {
-  const WordMarkers markers = FindMarkers(word);
+EventWordRole RoleOfMarkers(const WordMarkers& markers) {
   // The split point is the sum of both marker positions: with both markers
   // present it lies after both, possibly beyond the word.
   const std::size_t split = markers.hash + markers.dash;
@@ -60,6 +62,69 @@ EventWordRole RoleOfEventWord(std::string_view word) {
           .award = !markers.remark && markers.award,
           .remark = markers.remark,
           .split = split};
+}
+
+// The markers of a usual value of fewer than 64 bytes, bit i for byte i, as
+// FindMarkers finds them in each word: spaces, "{" and "@", "#", "-", and
+// the "." of ".c", ".p" and ".hm".
+struct ValueMarks {
+  std::uint64_t spaces = 0;
+  std::uint64_t remark = 0;
+  std::uint64_t hash = 0;
+  std::uint64_t dash = 0;
+  std::uint64_t award = 0;
+};
+
+// Marks the `size` bytes at `text`, which 32 spaces follow; false when one
+// of them is no usual byte (kUsualValueBytes). Steps of 16 bytes where the
+// processor has SSE2; marks past the value are never read.
+bool MarkValue(const char* text, std::size_t size, ValueMarks& marks) {
+#if defined(__SSE2__)
+  const auto bits = [](__m128i found) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
+  };
+  const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 2));
+    // 32 to 126, a signed compare: the bytes of 128 and more are below 0.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)), _mm_cmplt_epi8(v, _mm_set1_epi8(127)));
+    const __m128i bad = _mm_or_si128(_mm_xor_si128(printable, _mm_set1_epi8(-1)),
+                                     _mm_or_si128(is(v, '"'), is(v, '\\')));
+    if (_mm_movemask_epi8(bad) != 0) {
+      // Past the value stand spaces: a bad byte lies in it.
+      return false;
+    }
+    const __m128i awardLetter = _mm_or_si128(_mm_or_si128(is(next, 'c'), is(next, 'p')),
+                                             _mm_and_si128(is(next, 'h'), is(after, 'm')));
+    marks.spaces |= bits(is(v, ' ')) << i;
+    marks.remark |= bits(_mm_or_si128(is(v, '{'), is(v, '@'))) << i;
+    marks.hash |= bits(is(v, '#')) << i;
+    marks.dash |= bits(is(v, '-')) << i;
+    marks.award |= bits(_mm_and_si128(is(v, '.'), awardLetter)) << i;
+  }
+#else
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return false;
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (c == ' ') marks.spaces |= bit;
+    if (c == '{' || c == '@') marks.remark |= bit;
+    if (c == '#') marks.hash |= bit;
+    if (c == '-') marks.dash |= bit;
+    const char n = text[i + 1];
+    if (c == '.' && (n == 'c' || n == 'p' || (n == 'h' && text[i + 2] == 'm'))) marks.award |= bit;
+  }
+#endif
+  return true;
+}
+
+}  // namespace
+
+EventWordRole RoleOfEventWord(std::string_view word) {
+  return RoleOfMarkers(FindMarkers(word));
 }
 
 void ClassifyEventWords(WordCursor& cursor, EventParts& parts) {
@@ -135,9 +200,10 @@ bool IsTooLong(std::string_view line) {
 
 }  // namespace
 
-// The head, the quotes and bracket, and the new value with every byte of
-// the full name escaped.
-static_assert(kUsualHead + 1 + 2 * (kMaxFullNameLength + 4 * kUsualValue + 2) + 2 <=
+// The head, the quotes and bracket, and the new value with every byte
+// escaped, with the 15 bytes that a copy of 16-byte steps may write past
+// its end.
+static_assert(kUsualHead + 1 + 2 * (kMaxFullNameLength + 3 * kUsualValue + 2) + 15 + 2 <=
               kUsualLineRoom);
 
 std::size_t RewriteUsualEventLine(std::string_view line, char* out, const ConversionTable& table,
@@ -145,39 +211,28 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
   std::size_t quote = 0;
   std::string_view value;
   if (!FindShortValue(line, quote, value)) return kNotUsual;
-  for (const char c : value) {
-    if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return kNotUsual;
-  }
-  // The first word's table row is fetched while the words are sorted, as
-  // the general steps do.
-  std::size_t at = 0;
-  while (at < value.size() && value[at] == ' ') ++at;
-  std::size_t end = at;
-  while (end < value.size() && end - at <= kMaxAbbreviationLength && value[end] != ' ' &&
-         value[end] != '#' && value[end] != '-') {
-    ++end;
-  }
-  table.Prefetch(value.substr(at, end - at));
+  // The parts are views of a copy with spaces after it: copied 16 bytes a
+  // step (UsualWords::CopyWord), looked at 16 bytes a step (ValueMarks).
+  const std::size_t size = value.size();
+  alignas(16) char text[kUsualValue + 32];
+  std::memcpy(text, value.data(), size);
+  std::memset(text + size, ' ', 32);
+  value = std::string_view(text, size);
   // The words sorted as ClassifyEventWords sorts them, the parts left in the
-  // line and the remarks gathered on the stack.
+  // copy and the remarks gathered on the stack.
   std::string_view source;
   std::string_view suffix;
   std::string_view award;
-  char remarks[kUsualValue];
+  char remarks[kUsualValue + 16];
   std::size_t remarksLength = 0;
   std::size_t sourceWords = 0;
   std::size_t awardWords = 0;
-  while (at < value.size()) {
-    const std::size_t first = at;
-    while (at < value.size() && value[at] != ' ') ++at;
-    const std::string_view word = value.substr(first, at - first);
-    while (at < value.size() && value[at] == ' ') ++at;
-    const EventWordRole role = RoleOfEventWord(word);
+  const auto sort = [&](std::string_view word, const EventWordRole& role) {
     if (role.remark) {
       if (remarksLength > 0) remarks[remarksLength++] = ' ';
-      std::memcpy(remarks + remarksLength, word.data(), word.size());
+      UsualWords::CopyWord(remarks + remarksLength, word);
       remarksLength += word.size();
-      continue;
+      return;
     }
     if (role.namesSource) {
       source = role.SourceOf(word);
@@ -187,6 +242,59 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
     if (role.award) {
       award = word;
       ++awardWords;
+    }
+  };
+  // The first word's table row is fetched while the words are sorted, as
+  // the general steps do: its head up to a "#" or "-", at most one byte
+  // longer than an abbreviation.
+  if (size < 64) {
+    ValueMarks marks;
+    if (!MarkValue(text, size, marks)) return kNotUsual;
+    // Spaces, and the value's end and what lies past it.
+    const std::uint64_t spaces = marks.spaces | (~std::uint64_t{0} << size);
+    const std::uint64_t before = (spaces << 1) | 1;
+    std::uint64_t starts = ~spaces & before;
+    std::uint64_t ends = spaces & ~before;
+    const std::uint64_t words = ~spaces;
+    const std::size_t first = words == 0 ? size : static_cast<std::size_t>(__builtin_ctzll(words));
+    const std::uint64_t headStops = (spaces | marks.hash | marks.dash) >> first;
+    const std::size_t head = static_cast<std::size_t>(__builtin_ctzll(headStops));
+    table.Prefetch(
+        value.substr(first, head < kMaxAbbreviationLength + 1 ? head : kMaxAbbreviationLength + 1));
+    while (starts != 0) {
+      const auto from = static_cast<std::size_t>(__builtin_ctzll(starts));
+      const auto to = static_cast<std::size_t>(__builtin_ctzll(ends));
+      starts &= starts - 1;
+      ends &= ends - 1;
+      // The word's bits, shifted to begin at its first byte.
+      const std::uint64_t in = (std::uint64_t{1} << (to - from)) - 1;
+      const std::uint64_t hash = (marks.hash >> from) & in;
+      const std::uint64_t dash = (marks.dash >> from) & in;
+      WordMarkers found;
+      found.remark = ((marks.remark >> from) & in) != 0;
+      found.award = ((marks.award >> from) & in) != 0;
+      found.hash = hash == 0 ? 0 : static_cast<std::size_t>(__builtin_ctzll(hash)) + 1;
+      found.dash = dash == 0 ? 0 : static_cast<std::size_t>(__builtin_ctzll(dash)) + 1;
+      sort(value.substr(from, to - from), RoleOfMarkers(found));
+    }
+  } else {
+    for (const char c : value) {
+      if (!kUsualValueBytes[static_cast<unsigned char>(c)]) return kNotUsual;
+    }
+    std::size_t at = 0;
+    while (at < size && value[at] == ' ') ++at;
+    std::size_t end = at;
+    while (end < size && end - at <= kMaxAbbreviationLength && value[end] != ' ' &&
+           value[end] != '#' && value[end] != '-') {
+      ++end;
+    }
+    table.Prefetch(value.substr(at, end - at));
+    while (at < size) {
+      const std::size_t first = at;
+      while (at < size && value[at] != ' ') ++at;
+      const std::string_view word = value.substr(first, at - first);
+      while (at < size && value[at] == ' ') ++at;
+      sort(word, RoleOfEventWord(word));
     }
   }
   if (work.keepParts) {
@@ -207,40 +315,33 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
       return quote;
     }
   }
-  // The new value, composed on the stack while the parts are still the
-  // line's bytes: full name, suffix, then award and remarks after a space.
-  char composed[kMaxFullNameLength + 4 * kUsualValue + 2];
-  std::size_t length = 0;
-  const auto add = [&composed, &length](std::string_view text) {
-    if (text.empty()) return;  // an empty view may hold no pointer at all
-    std::memcpy(composed + length, text.data(), text.size());
-    length += text.size();
-  };
+  // The new value, composed in `out` after the head: full name, suffix,
+  // then award and remarks after a space.
+  std::memcpy(out, line.data(), quote + 1);
+  char* const composed = out + quote + 1;
   // A full name is at most kMaxFullNameLength bytes, or the source itself.
-  add(fullName);
-  add(suffix);
+  std::memcpy(composed, fullName.data(), fullName.size());
+  std::size_t length = fullName.size();
+  UsualWords::CopyWord(composed + length, suffix);
+  length += suffix.size();
   if (!award.empty()) {
     composed[length++] = ' ';
-    add(award);
+    UsualWords::CopyWord(composed + length, award);
+    length += award.size();
   }
   if (remarksLength > 0) {
     composed[length++] = ' ';
-    add(std::string_view(remarks, remarksLength));
+    UsualWords::CopyWord(composed + length, std::string_view(remarks, remarksLength));
+    length += remarksLength;
   }
   // Only a full name of the table may hold a quote or a backslash.
-  const std::string_view newValue(composed, length);
-  const bool escapes = HoldsAnyOf<'"', '\\'>(fullName);
-  std::memcpy(out, line.data(), quote + 1);
-  std::size_t put = quote + 1;
-  if (escapes) {
+  std::size_t put = quote + 1 + length;
+  if (HoldsAnyOf<'"', '\\'>(fullName)) {
     // Rare: a full name of the table with a quote or backslash in it.
     std::string escaped;
-    AppendPgnString(escaped, newValue);
-    std::memcpy(out + put, escaped.data(), escaped.size());
-    put += escaped.size();
-  } else {
-    std::memcpy(out + put, newValue.data(), newValue.size());
-    put += newValue.size();
+    AppendPgnString(escaped, std::string_view(composed, length));
+    std::memcpy(composed, escaped.data(), escaped.size());
+    put = quote + 1 + escaped.size();
   }
   out[put++] = '"';
   out[put++] = ']';

@@ -238,9 +238,10 @@ TEST(RewriteEventLine, LongLineLimitCountsCharacters) {
 // for the check; where it does not, it leaves the line as it was.
 TEST(RewriteUsualEventLine, WritesWhatTheGeneralCodeWrites) {
   static constexpr std::string_view kPieces[] = {
-      " ",  "  ", "XY", "ABC",      "QR",  "Q", "x", "#", "-",
-      "12", ".p", ".c", ".hm",      ".h",  "{", "}", "@", "a-remark-that-makes-it-long",
-      "\t", "\"", "\\", "\xC3\xA9", "\x01"};
+      " ",   "  ", "XY", "ABC", "QR", "Q",  "x",  "#",  "-",
+      "12",  ".p", ".c", ".hm", ".h", "{",  "}",  "@",  "a-remark-that-makes-it-long",
+      ".",   "c",  "m",  "p",   "h",  "\t", "\"", "\\", "\xC3\xA9",
+      "\x01"};
   const auto table = [] {
     return EventRun{{"XY", "Example Chess Review"},
                     {"ABC", "Alpha \"Bulletin\""},
@@ -251,12 +252,15 @@ TEST(RewriteUsualEventLine, WritesWhatTheGeneralCodeWrites) {
   EventRun generalRun = table();
   std::mt19937 random(20261213);
   std::size_t taken = 0;
+  std::size_t takenLong = 0;  // values of 64 bytes or more, walked byte by byte
   constexpr int kLines = 20000;
   for (int n = 0; n < kLines; ++n) {
     std::string value;
-    const int pieces = static_cast<int>(random() % 10);
+    // Every fifth line longer: values of 64 bytes and more are walked
+    // apart from the shorter ones.
+    const int pieces = static_cast<int>(random() % 10) + (n % 5 == 4 ? 10 : 0);
     // Most lines of usual bytes alone, so that the short path takes many.
-    const std::size_t usual = n % 2 == 0 ? 18 : std::size(kPieces);
+    const std::size_t usual = n % 2 == 0 ? 23 : std::size(kPieces);
     for (int i = 0; i < pieces; ++i) value += kPieces[random() % usual];
     const std::string line = "[Event " + std::string(random() % 2, ' ') + "\"" + value + "\"]";
     std::string shortPath = line;
@@ -265,6 +269,7 @@ TEST(RewriteUsualEventLine, WritesWhatTheGeneralCodeWrites) {
       continue;
     }
     ++taken;
+    if (value.size() >= 64) ++takenLong;
     std::string general = line;
     generalRun.RewriteGeneral(general);
     EXPECT_EQ(general, shortPath) << "the line " << line;
@@ -276,6 +281,7 @@ TEST(RewriteUsualEventLine, WritesWhatTheGeneralCodeWrites) {
         << "other parts for " << line;
   }
   EXPECT_GT(taken, kLines / 3u);
+  EXPECT_GT(takenLong, kLines / 100u);
   EXPECT_EQ(generalRun.Problems(), shortRun.Problems());
   EXPECT_EQ(generalRun.problems.UnknownCount(), shortRun.problems.UnknownCount());
   EXPECT_EQ(generalRun.problems.LongCount(), shortRun.problems.LongCount());

@@ -92,66 +92,56 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
 }
 
 // The head, both groups (each at most the value's length: an underscore
-// takes a space's place) and the four bytes between and after them.
-static_assert(kUsualHead + 1 + 2 * kUsualValue + 4 <= kUsualLineRoom);
+// takes a space's place), the four bytes between and after them, and the
+// 15 bytes that a copy of 16-byte steps may write past the last.
+static_assert(kUsualHead + 1 + 2 * kUsualValue + 4 + 15 <= kUsualLineRoom);
 
 std::size_t RewriteUsualWhiteLine(std::string_view line, char* out) {
-  // The bytes are judged as the words are walked: one walk, not two.
   std::size_t quote = 0;
-  std::string_view usual;
-  if (!FindShortValue(line, quote, usual)) return kNotUsual;
-  const char* const value = usual.data();
-  const std::size_t size = usual.size();
+  std::string_view value;
+  if (!FindShortValue(line, quote, value)) return kNotUsual;
+  UsualWords words;
+  if (!words.Take(value)) return kNotUsual;
   // The head goes first; the surnames follow it in `out`, the initials wait
-  // on the stack. Each group is at most the value's length and one
-  // underscore a word.
+  // on the stack. Each group is at most the value's length: an underscore
+  // takes a space's place. Words are copied 16 bytes a step, which may
+  // write 15 bytes past them.
   std::memcpy(out, line.data(), quote + 1);
   char* const surnames = out + quote + 1;
-  char initials[kUsualValue];
+  char initials[kUsualValue + 16];
   std::size_t surnamesLength = 0;
   std::size_t initialsLength = 0;
-  std::size_t words = 0;
-  for (std::size_t at = 0;;) {
-    while (at < size && value[at] == ' ') ++at;
-    if (at == size) break;
-    // A word: one byte or more up to the next space.
-    const std::size_t first = at;
-    do {
-      if (!kUsualValueBytes[static_cast<unsigned char>(value[at])]) return kNotUsual;
-      ++at;
-    } while (at < size && value[at] != ' ');
-    const char* const word = value + first;
-    std::size_t length = at - first;
-    if (words == 0) {
-      // Only the first word loses a comma, and only one.
-      if (word[length - 1] == ',') --length;
-      std::memcpy(surnames, word, length);
-      surnamesLength = length;
-    } else if (words == 1) {
-      std::memcpy(initials, word, length);
-      initialsLength = length;
-    } else {
-      // InitialsStart of an ASCII word without an escape pair: the last
-      // byte and the run of A to Z before it, without InitialsStart's look
-      // for a pair or a UTF-8 sequence at the end (1 % of a run). A word is
-      // never empty, so the split lies at its last byte at the latest.
-      std::size_t split = length - 1;
-      while (split > 0 && IsCapitalAToZ(word[split - 1])) --split;
-      surnames[surnamesLength++] = '_';
-      std::memcpy(surnames + surnamesLength, word, split);
-      surnamesLength += split;
-      initials[initialsLength++] = '_';
-      std::memcpy(initials + initialsLength, word + split, length - split);
-      initialsLength += length - split;
+  std::string_view word;
+  if (words.Next(word)) {
+    // Only the first word loses a comma, and only one.
+    if (word.back() == ',') word.remove_suffix(1);
+    UsualWords::CopyWord(surnames, word);
+    surnamesLength = word.size();
+    if (words.Next(word)) {
+      UsualWords::CopyWord(initials, word);
+      initialsLength = word.size();
     }
-    ++words;
+  }
+  while (words.Next(word)) {
+    // InitialsStart of an ASCII word without an escape pair: the last byte
+    // and the run of A to Z before it, without InitialsStart's look for a
+    // pair or a UTF-8 sequence at the end (1 % of a run). A word is never
+    // empty, so the split lies at its last byte at the latest.
+    std::size_t split = word.size() - 1;
+    while (split > 0 && IsCapitalAToZ(word[split - 1])) --split;
+    surnames[surnamesLength++] = '_';
+    UsualWords::CopyWord(surnames + surnamesLength, word.substr(0, split));
+    surnamesLength += split;
+    initials[initialsLength++] = '_';
+    UsualWords::CopyWord(initials + initialsLength, word.substr(split));
+    initialsLength += word.size() - split;
   }
   // Neither group holds a quote or backslash: the PGN string is the text.
   char* put = surnames + surnamesLength;
   if (initialsLength > 0) {
     *put++ = ',';
     *put++ = ' ';
-    std::memcpy(put, initials, initialsLength);
+    UsualWords::CopyWord(put, std::string_view(initials, initialsLength));
     put += initialsLength;
   }
   *put++ = '"';

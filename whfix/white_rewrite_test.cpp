@@ -169,17 +169,41 @@ TEST(RewriteWhiteLine, NothingCarriesOverBetweenLines) {
 // Where the short path takes a line it writes what the general code writes;
 // where it does not, it leaves the line as it was.
 TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
-  static constexpr std::string_view kPieces[] = {
-      " ", "  ", ",", ".",  "A",  "B",  "Z",    "a",    "z",        "Havel",    "CD",   "J.", "-",
-      "'", "_",  "0", "\t", "\"", "\\", "\x01", "\x7F", "\xC3\xA9", "\xD0\x91", "\x80", "]"};
+  static constexpr std::string_view kPieces[] = {" ",
+                                                 "  ",
+                                                 ",",
+                                                 ".",
+                                                 "A",
+                                                 "B",
+                                                 "Z",
+                                                 "a",
+                                                 "z",
+                                                 "Havel",
+                                                 "CD",
+                                                 "J.",
+                                                 "KubbelSarychevPlatovRinckTroitzkyMD",
+                                                 "-",
+                                                 "'",
+                                                 "_",
+                                                 "0",
+                                                 "\t",
+                                                 "\"",
+                                                 "\\",
+                                                 "\x01",
+                                                 "\x7F",
+                                                 "\xC3\xA9",
+                                                 "\xD0\x91",
+                                                 "\x80",
+                                                 "]"};
   std::mt19937 random(20261213);
   std::size_t taken = 0;
+  std::size_t takenLong = 0;  // values of 64 bytes or more: more than one word of marks
   constexpr int kLines = 20000;
   for (int n = 0; n < kLines; ++n) {
     std::string value;
     const int pieces = static_cast<int>(random() % 12);
     // Most lines of usual bytes alone, so that the short path takes many.
-    const std::size_t usual = n % 2 == 0 ? 12 : std::size(kPieces);
+    const std::size_t usual = n % 2 == 0 ? 13 : std::size(kPieces);
     for (int i = 0; i < pieces; ++i) value += kPieces[random() % usual];
     const std::string line = "[White " + std::string(random() % 3, ' ') + "\"" + value + "\"]";
     std::string shortPath = line;
@@ -189,12 +213,14 @@ TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
       continue;
     }
     ++taken;
+    if (value.size() >= 64) ++takenLong;
     std::string general = line;
     WhiteWork fresh;
     RewriteAnyWhiteLine(general, fresh);
     EXPECT_EQ(general, shortPath) << "the line " << line;
   }
   EXPECT_GT(taken, kLines / 3u);
+  EXPECT_GT(takenLong, kLines / 50u);
 }
 
 }  // namespace

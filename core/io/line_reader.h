@@ -151,8 +151,15 @@ class LineReader {
   [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room,
                                       bool tagLine = false);
   // Right after a ReadPlainRun that gave a tag line: takes it and its line
-  // end, as ReadLine would have.
-  void TakeTagLine() { position = tagLineNext; }
+  // end, as ReadLine would have, and gives both, as they stand in the buffer.
+  std::string_view TakeTagLine() {
+    const std::size_t at = position;
+    position = tagLineNext;
+    return std::string_view(buffer.get() + at, tagLineNext - at);
+  }
+  // Whether the buffer holds bytes not read yet: if not, the next read
+  // refills it, and views of it end.
+  [[nodiscard]] bool HasBufferedBytes() const { return position < fill; }
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }

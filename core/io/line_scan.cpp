@@ -177,6 +177,17 @@ __attribute__((always_inline)) inline std::size_t NextRunStopInBlocks(const char
   std::size_t stop = limit;
   if (FirstStop(bytes, from, limit, first, second, kLoneLfStops, stop)) return stop;
   std::size_t k = from + 1;
+  // Two blocks a step, one test for both: most steps find nothing. Each
+  // step reads bytes k - 1 to k + 2 * kWidth, all of them before `limit`.
+  for (; k + 2 * kWidth + 1 <= limit; k += 2 * kWidth) {
+    const unsigned low = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
+    const unsigned high = Ops::template StopMask<kLoneLfStops>(bytes + k + kWidth, first, second);
+    if ((low | high) != 0) {
+      const std::uint64_t mask = low | (std::uint64_t{high} << kWidth);
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctzll(mask)), first,
+                       kLoneLfStops);
+    }
+  }
   // Each step reads bytes k - 1 to k + kWidth, all of them before `limit`.
   for (; k + kWidth + 1 <= limit; k += kWidth) {
     const unsigned mask = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
@@ -357,11 +368,12 @@ struct Sse2 {
     const __m128i brokenPair =
         kLoneLfStops ? _mm_xor_si128(isCr, nextIsLf) : _mm_andnot_si128(nextIsLf, isCr);
     // A `first` after an LF and before `second`, or after any other byte.
+    // That is, a `first` unless an LF stands before it and no `second` after.
     const __m128i beforeIsLf = _mm_cmpeq_epi8(before, _mm_set1_epi8(kLf));
+    const __m128i lineStartWithoutSecond =
+        _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(second)), beforeIsLf);
     const __m128i firstStop =
-        _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)),
-                      _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(second)),
-                                   _mm_xor_si128(beforeIsLf, _mm_set1_epi8(-1))));
+        _mm_andnot_si128(lineStartWithoutSecond, _mm_cmpeq_epi8(here, _mm_set1_epi8(first)));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(brokenPair, firstStop)));
   }
   // The tally's masks of the 16 positions from `at` on; reads the byte
@@ -447,10 +459,10 @@ struct Avx2 {
     const __m256i brokenPair =
         kLoneLfStops ? _mm256_xor_si256(isCr, nextIsLf) : _mm256_andnot_si256(nextIsLf, isCr);
     const __m256i beforeIsLf = _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kLf));
-    const __m256i firstStop =
-        _mm256_and_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)),
-                         _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8(second)),
-                                         _mm256_xor_si256(beforeIsLf, _mm256_set1_epi8(-1))));
+    const __m256i lineStartWithoutSecond =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8(second)), beforeIsLf);
+    const __m256i firstStop = _mm256_andnot_si256(lineStartWithoutSecond,
+                                                  _mm256_cmpeq_epi8(here, _mm256_set1_epi8(first)));
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(brokenPair, firstStop)));
   }
   __attribute__((target("avx2"))) static TallyBits TallyMasks(const char* at, char letter) {

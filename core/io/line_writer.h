@@ -47,6 +47,8 @@ class LineWriter {
   [[nodiscard]] bool IsOpen() const { return file != kNoFile; }
   [[nodiscard]] bool HandsOverEachLine() const { return handOverEachLine; }
   [[nodiscard]] std::size_t BufferSize() const { return bufferSize; }
+  // How many bytes more fill the buffer, and so hand it over.
+  [[nodiscard]] std::size_t Room() const { return bufferSize - fill; }
 
  private:
   void Bind(FileHandle handle);

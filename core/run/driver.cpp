@@ -3,6 +3,8 @@
 // and summary.
 #include "core/run/driver.h"
 
+#include <cstring>
+
 #include "core/io/line_reader.h"
 #include "core/io/line_writer.h"
 #include "core/run/line_step.h"
@@ -53,21 +55,47 @@ void PrintUsage(const ProgramText& text, Run& run) {
   std::int64_t studyCount = 0;
   std::string line;
   std::string tail;
-  char rewritten[kUsualLineRoom];
-  while (!input.AtEnd()) {
+  char rewritten[kUsualLineRoom + 2];
+  // Whole lines of the read buffer that go out as they are, not written yet:
+  // plain runs and the unchanged tag lines between them go out in one
+  // write. They wait only while writing them cannot fill the buffer, so
+  // every hand-over, and the stop after a failing one, comes after the same
+  // line as when each run is written at once.
+  std::string_view pending;
+  bool pendingAddsCr = false;  // some of them end in a lone LF
+  const auto writePending = [&] {
+    if (pending.empty()) return;
+    if (pendingAddsCr) {
+      output.WriteEndingInCrLf(pending);
+    } else {
+      output.Write(pending);
+    }
+    pending = {};
+    run.StopOnIoError("Cannot write to output database");
+  };
+  // Adds the lines `bytes`, which follow the last ones read, to the pending.
+  const auto addPlain = [&](std::string_view bytes, bool addsCr) {
+    if (!pending.empty() &&
+        (pending.data() + pending.size() != bytes.data() || pendingAddsCr != addsCr)) {
+      writePending();
+    }
+    pending =
+        pending.empty() ? bytes : std::string_view(pending.data(), pending.size() + bytes.size());
+    pendingAddsCr = addsCr;
+    // With their CRs added they take at most twice their bytes.
+    if ((addsCr ? 2 : 1) * pending.size() >= output.Room()) writePending();
+  };
+  for (;;) {
+    if (!input.HasBufferedBytes()) {
+      writePending();  // the views end with the buffer's next refill
+      if (input.AtEnd()) break;
+    }
     bool counted = false;  // the next line, counted already
     if (inRuns) {
       // The lines of the read buffer that are no tag lines go over in runs,
       // and the usual tag line after a run is rewritten from the buffer.
       const PlainRun plain = input.ReadPlainRun(tagPrefix, output.BufferSize(), true);
-      if (!plain.bytes.empty()) {
-        if (plain.hasLoneLf) {
-          output.WriteEndingInCrLf(plain.bytes);
-        } else {
-          output.Write(plain.bytes);
-        }
-        run.StopOnIoError("Cannot write to output database");
-      }
+      if (!plain.bytes.empty()) addPlain(plain.bytes, plain.hasLoneLf);
       const std::string_view tagLine = plain.tagLine;
       const std::size_t quote = tagPrefix.size();
       // `prefix"value"]` with nothing after its bracket; any other shape
@@ -77,8 +105,17 @@ void PrintUsage(const ProgramText& text, Run& run) {
         CountTagLine(studyCount, run);
         const std::size_t length = program.RewriteUsual(tagLine, rewritten, run);
         if (length != kNotUsual) {
-          input.TakeTagLine();
-          output.WriteLine(std::string_view(rewritten, length));
+          const std::string_view whole = input.TakeTagLine();
+          if (length == tagLine.size() && std::memcmp(rewritten, tagLine.data(), length) == 0) {
+            // Unchanged: it stays among the plain lines.
+            const bool loneLf = whole.size() == tagLine.size() + 1;
+            addPlain(whole, loneLf || (pendingAddsCr && !pending.empty()));
+            continue;
+          }
+          writePending();
+          rewritten[length] = kCr;
+          rewritten[length + 1] = kLf;
+          output.Write(std::string_view(rewritten, length + 2));
           run.StopOnIoError("Cannot write to output database");
           continue;
         }
@@ -88,6 +125,7 @@ void PrintUsage(const ProgramText& text, Run& run) {
         continue;
       }
     }
+    writePending();
     const LineTaken taken = ReadOneLine(input, run, line);
     if (BeginsWithTagPrefix(line, tagPrefix)) {
       if (!counted) CountTagLine(studyCount, run);

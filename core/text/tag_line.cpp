@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text/pgn_string.h"
 
 namespace velmora {
@@ -14,6 +18,54 @@ std::string_view TrimBlanks(std::string_view text) {
   std::size_t last = text.size();
   while (last > first && IsBlank(static_cast<unsigned char>(text[last - 1]))) --last;
   return text.substr(first, last - first);
+}
+
+namespace {
+
+// Marks the spaces among bytes [at, at + count) of the value (count at most
+// 64 - at % 64, so that they lie in one word of marks).
+inline void MarkSpaces(std::uint64_t* spaces, std::size_t at, std::uint64_t bits) {
+  if (at % 64 == 0) spaces[at / 64] = 0;
+  spaces[at / 64] |= bits << (at % 64);
+}
+
+}  // namespace
+
+bool UsualWords::Take(std::string_view value) {
+  const std::size_t size = value.size();
+  std::memcpy(padded, value.data(), size);
+  std::memset(padded + size, ' ', 32);
+  // The steps end with the one that holds the byte after the value.
+  const std::size_t end = (size / 16 + 1) * 16;
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < end; i += 16) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + i));
+    // 32 to 126, a signed compare: the bytes of 128 and more are below 0.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)), _mm_cmplt_epi8(v, _mm_set1_epi8(127)));
+    const __m128i quoteOrBackslash =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(printable)) ^ 0xFFFFu) != 0 ||
+        _mm_movemask_epi8(quoteOrBackslash) != 0) {
+      return false;
+    }
+    MarkSpaces(spaces, i,
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+  }
+#else
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(padded[i]);
+    if (!kUsualValueBytes[c]) return false;
+    MarkSpaces(spaces, i, std::uint64_t{c == ' '});
+  }
+#endif
+  // What lies past the value in its word of marks counts as spaces.
+  lastWord = size / 64;
+  spaces[lastWord] |= ~std::uint64_t{0} << (size % 64);
+  startWord = endWord = 0;
+  starts = StartsIn(0);
+  ends = EndsIn(0);
+  return true;
 }
 
 void SplitTagLine(std::string& line, WordCursor& cursor) {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,60 @@ inline constexpr std::size_t kNotUsual = static_cast<std::size_t>(-1);
   value = line.substr(quote + 1, line.size() - quote - 3);
   return value.size() <= kUsualValue;
 }
+
+// The words of a usual value, found in one look at its bytes, 16 at a step
+// where the processor has SSE2: Take judges every byte (kUsualValueBytes)
+// and marks the spaces; Next then gives the words from the marks.
+class UsualWords {
+ public:
+  // False when `value` (at most kUsualValue bytes) holds a byte that is no
+  // usual one. The words are views of a copy that this object holds, with
+  // room after each for CopyWord.
+  [[nodiscard]] bool Take(std::string_view value);
+  // The next word: one byte or more up to the next space. False when no
+  // word is left.
+  [[nodiscard]] bool Next(std::string_view& word) {
+    while (starts == 0) {
+      if (startWord == lastWord) return false;
+      starts = StartsIn(++startWord);
+    }
+    while (ends == 0) ends = EndsIn(++endWord);
+    const std::size_t first = startWord * 64 + static_cast<std::size_t>(__builtin_ctzll(starts));
+    const std::size_t end = endWord * 64 + static_cast<std::size_t>(__builtin_ctzll(ends));
+    starts &= starts - 1;
+    ends &= ends - 1;
+    word = std::string_view(padded + first, end - first);
+    return true;
+  }
+  // Copies a word that Next gave to `to`, in steps of 16 bytes: up to 15
+  // bytes past the word's end may be written at `to` too.
+  static void CopyWord(char* to, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); i += 16) std::memcpy(to + i, word.data() + i, 16);
+  }
+
+ private:
+  static constexpr std::size_t kWords = kUsualValue / 64 + 1;
+  // The marks of the bytes before those of word `w`, one place along.
+  [[nodiscard]] std::uint64_t Before(std::size_t w) const {
+    return (spaces[w] << 1) | (w == 0 ? 1 : spaces[w - 1] >> 63);
+  }
+  // The first bytes of words, and the spaces right after words, in word `w`
+  // of the marks.
+  [[nodiscard]] std::uint64_t StartsIn(std::size_t w) const { return ~spaces[w] & Before(w); }
+  [[nodiscard]] std::uint64_t EndsIn(std::size_t w) const { return spaces[w] & ~Before(w); }
+
+  // Set by Take alone: a walk makes one for each value, on the stack.
+  // The value, then spaces: 16 bytes at least past every word.
+  alignas(16) char padded[kUsualValue + 32];
+  // Bit i % 64 of word i / 64: byte i is a space, or lies at or past the
+  // value's end (in the words up to lastWord).
+  std::uint64_t spaces[kWords];
+  std::size_t lastWord;
+  std::size_t startWord;
+  std::size_t endWord;
+  std::uint64_t starts;  // of startWord, those not given yet
+  std::uint64_t ends;    // of endWord, those not given yet
+};
 
 // Hands the memory of `text` back when it has grown past a large value.
 inline void ReleaseIfLarge(std::string& text) {

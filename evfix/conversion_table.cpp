@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text/pgn_string.h"
 #include "core/text/tag_line.h"
 #include "core/text/utf8.h"
 
@@ -62,8 +63,10 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
   rowOfSlot[static_cast<std::size_t>(count)] = static_cast<std::uint16_t>(row);
 
   ConversionEntry& entry = rows[row];
+  std::memset(entry.abbreviation, 0, kMaxAbbreviationLength);
   std::memcpy(entry.abbreviation, abbreviation.data(), abbreviation.size());
-  entry.abbreviationLength = static_cast<std::uint8_t>(abbreviation.size());
+  entry.abbreviationLength = static_cast<std::uint8_t>(abbreviation.size()) & 0x7F;
+  entry.fullNameEscapes = HoldsAnyOf<'"', '\\'>(fullName);
   char* name = entry.shortName;
   if (fullName.size() > kInlineFullNameLength) {
     name = longNames.get() + longNamesFill;
@@ -80,8 +83,15 @@ const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   if (source.size() > kMaxAbbreviationLength) return nullptr;
   const std::uint64_t hash = HashOf(source);
   const std::uint8_t tag = TagOf(hash);
+  // An abbreviation compared as one word: the rows hold zeros after theirs.
+  char padded[kMaxAbbreviationLength] = {};
+  std::memcpy(padded, source.data(), source.size());
   for (std::size_t row = HomeRow(hash); tags[row] != 0; row = NextRow(row)) {
-    if (tags[row] == tag && rows[row].Abbreviation() == source) return &rows[row];
+    const ConversionEntry& entry = rows[row];
+    if (tags[row] == tag && entry.abbreviationLength == source.size() &&
+        std::memcmp(entry.abbreviation, padded, kMaxAbbreviationLength) == 0) {
+      return &entry;
+    }
   }
   return nullptr;
 }

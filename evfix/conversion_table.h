@@ -25,9 +25,12 @@ inline constexpr std::size_t kInlineFullNameLength = 50;
 // ConversionTable::Add only.
 struct alignas(64) ConversionEntry {
   const char* fullName;  // into shortName or into the name store
-  std::uint8_t abbreviationLength;
+  std::uint8_t abbreviationLength : 7;
+  // The full name holds a quote or a backslash: written into a tag value,
+  // it is escaped (AppendPgnString).
+  bool fullNameEscapes : 1;
   std::uint8_t fullNameLength;
-  char abbreviation[kMaxAbbreviationLength];
+  char abbreviation[kMaxAbbreviationLength];  // zeros after the abbreviation
   char shortName[kInlineFullNameLength];
 
   [[nodiscard]] std::string_view Abbreviation() const { return {abbreviation, abbreviationLength}; }

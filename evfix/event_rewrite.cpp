@@ -206,11 +206,11 @@ bool IsTooLong(std::string_view line) {
 static_assert(kUsualHead + 1 + 2 * (kMaxFullNameLength + 3 * kUsualValue + 2) + 15 + 2 <=
               kUsualLineRoom);
 
-std::size_t RewriteUsualEventLine(std::string_view line, char* out, const ConversionTable& table,
-                                  ProblemLog& problems, EventWork& work) {
-  std::size_t quote = 0;
+std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char* out,
+                                  const ConversionTable& table, ProblemLog& problems,
+                                  EventWork& work) {
   std::string_view value;
-  if (!FindShortValue(line, quote, value)) return kNotUsual;
+  if (!ShortValueAt(line, quote, value)) return kNotUsual;
   // The parts are views of a copy with spaces after it: copied 16 bytes a
   // step (UsualWords::CopyWord), looked at 16 bytes a step (ValueMarks).
   const std::size_t size = value.size();
@@ -306,7 +306,8 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
     parts.sourceWords = sourceWords;
     parts.awardWords = awardWords;
   }
-  std::string_view fullName = ConvertedName(table, source);
+  const ConversionEntry* const entry = table.Find(source);
+  std::string_view fullName = entry != nullptr ? entry->FullName() : std::string_view();
   if (fullName.empty()) {
     fullName = source;
     if (!problems.Unknown(source)) {
@@ -336,7 +337,7 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
   }
   // Only a full name of the table may hold a quote or a backslash.
   std::size_t put = quote + 1 + length;
-  if (HoldsAnyOf<'"', '\\'>(fullName)) {
+  if (entry != nullptr && entry->fullNameEscapes) {
     // Rare: a full name of the table with a quote or backslash in it.
     std::string escaped;
     AppendPgnString(escaped, std::string_view(composed, length));
@@ -352,8 +353,10 @@ std::size_t RewriteUsualEventLine(std::string_view line, char* out, const Conver
 
 bool RewriteUsualEventLine(std::string& line, const ConversionTable& table, ProblemLog& problems,
                            EventWork& work) {
+  const std::size_t quote = line.find('"');
+  if (quote == std::string::npos) return false;
   char out[kUsualLineRoom];
-  const std::size_t length = RewriteUsualEventLine(line, out, table, problems, work);
+  const std::size_t length = RewriteUsualEventLine(line, quote, out, table, problems, work);
   if (length == kNotUsual) return false;
   line.assign(out, length);
   return true;

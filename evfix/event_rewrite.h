@@ -92,10 +92,11 @@ void ComposeEventValue(std::string_view fullName, const EventParts& parts, std::
 // event_rewrite_fuzz).
 [[nodiscard]] bool RewriteUsualEventLine(std::string& line, const ConversionTable& table,
                                          ProblemLog& problems, EventWork& work);
-// The same short path from a view: writes the rewritten line into `out`
-// (kUsualLineRoom bytes) and gives its length, or kNotUsual, with no
-// problem told, for a line that is not its to rewrite.
-[[nodiscard]] std::size_t RewriteUsualEventLine(std::string_view line, char* out,
+// The same short path from a view whose first quote stands at `quote`:
+// writes the rewritten line into `out` (kUsualLineRoom bytes) and gives its
+// length, or kNotUsual, with no problem told, for a line that is not its to
+// rewrite.
+[[nodiscard]] std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char* out,
                                                 const ConversionTable& table, ProblemLog& problems,
                                                 EventWork& work);
 

@@ -79,7 +79,8 @@ void EvfixProgram::Rewrite(std::string& line, Run& run) {
 }
 
 std::size_t EvfixProgram::RewriteUsual(std::string_view line, char* out, Run& run) {
-  const std::size_t length = RewriteUsualEventLine(line, out, table, problems, work);
+  const std::size_t length =
+      RewriteUsualEventLine(line, TagPrefix().size(), out, table, problems, work);
   if (length != kNotUsual) run.CheckIo();
   return length;
 }

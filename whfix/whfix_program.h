@@ -15,7 +15,7 @@ class WhfixProgram final : public TagProgram {
   [[nodiscard]] std::string_view TagPrefix() const override { return "[White "; }
   void Rewrite(std::string& line, Run& run) override;
   std::size_t RewriteUsual(std::string_view line, char* out, Run&) override {
-    return RewriteUsualWhiteLine(line, out);
+    return RewriteUsualWhiteLine(line, TagPrefix().size(), out);
   }
 
  private:

@@ -96,10 +96,9 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value) {
 // 15 bytes that a copy of 16-byte steps may write past the last.
 static_assert(kUsualHead + 1 + 2 * kUsualValue + 4 + 15 <= kUsualLineRoom);
 
-std::size_t RewriteUsualWhiteLine(std::string_view line, char* out) {
-  std::size_t quote = 0;
+std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote, char* out) {
   std::string_view value;
-  if (!FindShortValue(line, quote, value)) return kNotUsual;
+  if (!ShortValueAt(line, quote, value)) return kNotUsual;
   UsualWords words;
   if (!words.Take(value)) return kNotUsual;
   // The head goes first; the surnames follow it in `out`, the initials wait
@@ -111,18 +110,19 @@ std::size_t RewriteUsualWhiteLine(std::string_view line, char* out) {
   char initials[kUsualValue + 16];
   std::size_t surnamesLength = 0;
   std::size_t initialsLength = 0;
+  UsualWords::Walk walk = words.Begin();
   std::string_view word;
-  if (words.Next(word)) {
+  if (words.Next(walk, word)) {
     // Only the first word loses a comma, and only one.
     if (word.back() == ',') word.remove_suffix(1);
     UsualWords::CopyWord(surnames, word);
     surnamesLength = word.size();
-    if (words.Next(word)) {
+    if (words.Next(walk, word)) {
       UsualWords::CopyWord(initials, word);
       initialsLength = word.size();
     }
   }
-  while (words.Next(word)) {
+  while (words.Next(walk, word)) {
     // InitialsStart of an ASCII word without an escape pair: the last byte
     // and the run of A to Z before it, without InitialsStart's look for a
     // pair or a UTF-8 sequence at the end (1 % of a run). A word is never
@@ -150,8 +150,10 @@ std::size_t RewriteUsualWhiteLine(std::string_view line, char* out) {
 }
 
 bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
+  const std::size_t quote = line.find('"');
+  if (quote == std::string::npos) return false;
   char out[kUsualLineRoom];
-  const std::size_t length = RewriteUsualWhiteLine(line, out);
+  const std::size_t length = RewriteUsualWhiteLine(line, quote, out);
   if (length == kNotUsual) return false;
   line.assign(out, length);
   return true;

@@ -42,10 +42,12 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value);
 // RewriteAnyWhiteLine then rewrites; both give the same line wherever the
 // short path takes one (white_rewrite_test, white_rewrite_fuzz).
 [[nodiscard]] bool RewriteUsualWhiteLine(std::string& line, WhiteWork& work);
-// The same short path from a view: writes the rewritten line into `out`
-// (kUsualLineRoom bytes) and gives its length, or kNotUsual, writing
-// nothing that counts, for a line that is not its to rewrite.
-[[nodiscard]] std::size_t RewriteUsualWhiteLine(std::string_view line, char* out);
+// The same short path from a view whose first quote stands at `quote`:
+// writes the rewritten line into `out` (kUsualLineRoom bytes) and gives its
+// length, or kNotUsual, writing nothing that counts, for a line that is not
+// its to rewrite.
+[[nodiscard]] std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote,
+                                                char* out);
 
 // Rewrites one White line of any shape in place, step by step: split,
 // gather, compose, rebuild. The one statement of the rules.

@@ -51,4 +51,19 @@ inline bool HasPrefix(const char* bytes, std::string_view prefix) {
   return ((a ^ b) | (c ^ d)) == 0;
 }
 
+// Whether the `size` bytes at `a` and at `b` are the same, for a size of 8
+// or more: eight bytes a step, the last step overlapping the one before,
+// with no call (a run compares every short tag line so).
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+  std::uint64_t x, y;
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a + size - 8, 8);
+  std::memcpy(&y, b + size - 8, 8);
+  return x == y;
+}
+
 }  // namespace velmora

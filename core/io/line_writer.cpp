@@ -46,7 +46,7 @@ bool LineWriter::HandOver() {
   return false;
 }
 
-void LineWriter::Write(std::string_view bytes) {
+void LineWriter::WriteFilling(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = bufferSize - fill;
     const std::size_t take = bytes.size() < room ? bytes.size() : room;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,16 @@ class LineWriter {
   void Create(const std::string& path);
   // Binds the writer to the process's standard output.
   void OpenStandardOutput();
-  void Write(std::string_view bytes);
+  // Bytes that leave room in the buffer are copied inline; the rest (and a
+  // full buffer's hand-over) take WriteFilling.
+  void Write(std::string_view bytes) {
+    if (bytes.size() < bufferSize - fill) {
+      std::memcpy(buffer.get() + fill, bytes.data(), bytes.size());
+      fill += bytes.size();
+      return;
+    }
+    WriteFilling(bytes);
+  }
   void WriteInteger(std::int64_t value);
   // Appends CR LF; with `handOverEachLine` hands the buffered text over at once.
   void EndLine();
@@ -55,6 +65,8 @@ class LineWriter {
   // Hands the buffered text to the system; it leaves the buffer first, so
   // text whose write fails is lost.
   bool HandOver();
+  // Write of bytes that fill the buffer at least once.
+  void WriteFilling(std::string_view bytes);
   // Appends one byte; a full buffer is handed over.
   void Put(char c);
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/base/bytes.h"
 #include "core/io/line_reader.h"
 #include "core/io/line_writer.h"
 #include "core/run/line_step.h"
@@ -106,7 +107,8 @@ void PrintUsage(const ProgramText& text, Run& run) {
         const std::size_t length = program.RewriteUsual(tagLine, rewritten, run);
         if (length != kNotUsual) {
           const std::string_view whole = input.TakeTagLine();
-          if (length == tagLine.size() && std::memcmp(rewritten, tagLine.data(), length) == 0) {
+          // (A tag line that takes this path is ten bytes or more.)
+          if (length == tagLine.size() && SameBytes(rewritten, tagLine.data(), length)) {
             // Unchanged: it stays among the plain lines.
             const bool loneLf = whole.size() == tagLine.size() + 1;
             addPlain(whole, loneLf || (pendingAddsCr && !pending.empty()));

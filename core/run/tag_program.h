@@ -39,7 +39,8 @@ class TagProgram {
   // `]` set aside by the driver.
   virtual void Rewrite(std::string& line, Run& run) = 0;
   // The short path of the usual tag line, from a view: `line` is the tag
-  // prefix, a quote, a value and `"]`, nothing after the bracket. Writes the
+  // prefix (which holds no quote), a quote, a value and `"]`, nothing after
+  // the bracket. Writes the
   // rewritten line into `out` (kUsualLineRoom bytes) and gives its length,
   // or kNotUsual when the line takes Rewrite; gives the same line as
   // Rewrite wherever it takes one.

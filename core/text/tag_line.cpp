@@ -62,9 +62,6 @@ bool UsualWords::Take(std::string_view value) {
   // What lies past the value in its word of marks counts as spaces.
   lastWord = size / 64;
   spaces[lastWord] |= ~std::uint64_t{0} << (size % 64);
-  startWord = endWord = 0;
-  starts = StartsIn(0);
-  ends = EndsIn(0);
   return true;
 }
 

@@ -48,16 +48,13 @@ inline constexpr std::size_t kUsualLineRoom = 4096;
 inline constexpr std::size_t kNotUsual = static_cast<std::size_t>(-1);
 
 // The value of a rewritten tag line `head"value"]` as SplitTagLine takes it,
-// between the line's first quote and its last two bytes, with that quote's
-// position; false when the line has none, its head is longer than
-// kUsualHead or its value longer than kUsualValue. Its bytes are the
-// caller's to judge (kUsualValueBytes).
-[[nodiscard]] inline bool FindShortValue(std::string_view line, std::size_t& quote,
-                                         std::string_view& value) {
-  quote = line.find('"');
-  if (quote == std::string_view::npos || quote > kUsualHead || line.size() < quote + 3) {
-    return false;
-  }
+// between the line's first quote, at `quote`, and its last two bytes; false
+// when the head is longer than kUsualHead, the line too short to hold a
+// value, or the value longer than kUsualValue. Its bytes are the caller's
+// to judge (kUsualValueBytes).
+[[nodiscard]] inline bool ShortValueAt(std::string_view line, std::size_t quote,
+                                       std::string_view& value) {
+  if (quote > kUsualHead || line.size() < quote + 3) return false;
   value = line.substr(quote + 1, line.size() - quote - 3);
   return value.size() <= kUsualValue;
 }
@@ -67,22 +64,36 @@ inline constexpr std::size_t kNotUsual = static_cast<std::size_t>(-1);
 // and marks the spaces; Next then gives the words from the marks.
 class UsualWords {
  public:
+  // Where a walk over the words stands. Kept apart from the words' bytes,
+  // which are written through char pointers, so that the compiler can hold
+  // it in registers.
+  struct Walk {
+    std::size_t startWord;
+    std::size_t endWord;
+    std::uint64_t starts;  // of startWord, those not given yet
+    std::uint64_t ends;    // of endWord, those not given yet
+  };
+
   // False when `value` (at most kUsualValue bytes) holds a byte that is no
   // usual one. The words are views of a copy that this object holds, with
   // room after each for CopyWord.
   [[nodiscard]] bool Take(std::string_view value);
-  // The next word: one byte or more up to the next space. False when no
-  // word is left.
-  [[nodiscard]] bool Next(std::string_view& word) {
-    while (starts == 0) {
-      if (startWord == lastWord) return false;
-      starts = StartsIn(++startWord);
+  // A walk from the first word on.
+  [[nodiscard]] Walk Begin() const { return {0, 0, StartsIn(0), EndsIn(0)}; }
+  // The next word of `walk`: one byte or more up to the next space. False
+  // when no word is left.
+  [[nodiscard]] bool Next(Walk& walk, std::string_view& word) const {
+    while (walk.starts == 0) {
+      if (walk.startWord == lastWord) return false;
+      walk.starts = StartsIn(++walk.startWord);
     }
-    while (ends == 0) ends = EndsIn(++endWord);
-    const std::size_t first = startWord * 64 + static_cast<std::size_t>(__builtin_ctzll(starts));
-    const std::size_t end = endWord * 64 + static_cast<std::size_t>(__builtin_ctzll(ends));
-    starts &= starts - 1;
-    ends &= ends - 1;
+    while (walk.ends == 0) walk.ends = EndsIn(++walk.endWord);
+    const std::size_t first =
+        walk.startWord * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.starts));
+    const std::size_t end =
+        walk.endWord * 64 + static_cast<std::size_t>(__builtin_ctzll(walk.ends));
+    walk.starts &= walk.starts - 1;
+    walk.ends &= walk.ends - 1;
     word = std::string_view(padded + first, end - first);
     return true;
   }
@@ -110,10 +121,6 @@ class UsualWords {
   // value's end (in the words up to lastWord).
   std::uint64_t spaces[kWords];
   std::size_t lastWord;
-  std::size_t startWord;
-  std::size_t endWord;
-  std::uint64_t starts;  // of startWord, those not given yet
-  std::uint64_t ends;    // of endWord, those not given yet
 };
 
 // Hands the memory of `text` back when it has grown past a large value.

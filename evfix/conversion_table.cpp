@@ -85,7 +85,7 @@ const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   const std::uint8_t tag = TagOf(hash);
   // An abbreviation compared as one word: the rows hold zeros after theirs.
   char padded[kMaxAbbreviationLength] = {};
-  std::memcpy(padded, source.data(), source.size());
+  if (!source.empty()) std::memcpy(padded, source.data(), source.size());
   for (std::size_t row = HomeRow(hash); tags[row] != 0; row = NextRow(row)) {
     const ConversionEntry& entry = rows[row];
     if (tags[row] == tag && entry.abbreviationLength == source.size() &&

@@ -321,7 +321,7 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
   std::memcpy(out, line.data(), quote + 1);
   char* const composed = out + quote + 1;
   // A full name is at most kMaxFullNameLength bytes, or the source itself.
-  std::memcpy(composed, fullName.data(), fullName.size());
+  if (!fullName.empty()) std::memcpy(composed, fullName.data(), fullName.size());
   std::size_t length = fullName.size();
   UsualWords::CopyWord(composed + length, suffix);
   length += suffix.size();

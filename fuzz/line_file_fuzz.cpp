@@ -121,6 +121,61 @@ std::string CopyInRuns(const std::string& in, const std::string& out, std::strin
   return ReadBytes(out);
 }
 
+// Keeps the tag lines of even length, and notes every line it is told of
+// in the order of the file, with those CopyWithTagLines meets otherwise.
+class EvenLines final : public TagLineJudge {
+ public:
+  bool Keeps(std::string_view line) override {
+    seen.emplace_back(line);
+    return line.size() % 2 == 0;
+  }
+  std::vector<std::string> seen;
+};
+
+// Copies the file as the run's loop does: runs that take the tag lines the
+// judge keeps while they end before `keepRoom` bytes of the run, each other
+// tag line after its run straight from the buffer, every other line on its
+// own. Gives the bytes written and collects every line to be judged.
+std::string CopyWithTagLines(const std::string& in, const std::string& out, std::string_view prefix,
+                             std::size_t readSize, std::size_t writeSize, std::size_t keepRoom,
+                             bool database, std::vector<std::string>& seen) {
+  LineReader reader(status, readSize);
+  LineWriter writer(status, writeSize);
+  writer.Create(out);
+  FUZZ_CHECK(status.TakeIoError() == 0);
+  bool hadMark = false;
+  OpenReader(reader, in, database, hadMark);
+  if (hadMark) writer.Write(kByteOrderMark);
+  EvenLines judge;
+  std::string line;
+  while (!reader.AtEnd()) {
+    const PlainRun run = reader.ReadPlainRun(prefix, writeSize, true, &judge, keepRoom);
+    if (run.hasLoneLf) {
+      writer.WriteEndingInCrLf(run.bytes);
+    } else {
+      writer.Write(run.bytes);
+    }
+    if (!run.tagLine.empty()) {
+      FUZZ_CHECK(BeginsWith(run.tagLine, prefix));
+      FUZZ_CHECK(run.tagLine.find('\r') == std::string_view::npos);
+      if (!run.tagLineJudged) judge.seen.emplace_back(run.tagLine);
+      const std::string_view whole = reader.TakeTagLine();
+      FUZZ_CHECK(whole.substr(0, run.tagLine.size()) == run.tagLine);
+      writer.WriteLine(run.tagLine);
+      continue;
+    }
+    if (!run.bytes.empty()) continue;
+    reader.ReadLine(line);
+    if (ToBeJudged(line, prefix)) judge.seen.push_back(line);
+    writer.WriteLine(line);
+  }
+  reader.Close();
+  writer.Close();
+  FUZZ_CHECK(status.TakeIoError() == 0);
+  seen = std::move(judge.seen);
+  return ReadBytes(out);
+}
+
 // Reads the file in runs taken straight from the reader, and a line at a
 // time where it gives none, and checks every run: whole lines only, each
 // ending in CR LF or (only when the run says so) a lone LF, none holding a CR
@@ -265,6 +320,14 @@ int TestOneInput(const std::uint8_t* data, std::size_t size) {
     if (ToBeJudged(line, prefix)) wantPrefixed.push_back(line);
   }
   FUZZ_CHECK(prefixed == wantPrefixed);
+
+  // So does copying in runs that take the tag lines a judge keeps, each tag
+  // line judged once, in the order of the file.
+  std::vector<std::string> seen;
+  const std::string withTagLines =
+      CopyWithTagLines(in, out, prefix, readSize, writeSize, 1 + bytes.size() % 97, database, seen);
+  FUZZ_CHECK(withTagLines == copied);
+  FUZZ_CHECK(seen == wantPrefixed);
 
   // Runs taken from the reader hold the same lines.
   FUZZ_CHECK(ReadInRuns(in, prefix, readSize, writeSize, database) == lines);

@@ -365,7 +365,8 @@ std::string_view LineReader::TagLineAt(std::size_t at, std::string_view prefix) 
   return std::string_view(bytes + at, k - at);
 }
 
-PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, bool tagLine) {
+PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, bool tagLine,
+                                  TagLineJudge* judge, std::size_t keepRoom) {
   if (plainRunsOff || position >= fill || prefix.size() < 2) return {};
   const char* const bytes = buffer.get();
   const std::size_t start = position;
@@ -387,6 +388,9 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
   // switches runs to the copy that adds CRs).
   std::size_t stop = limit;
   bool atPrefix = false;
+  std::string_view judged;  // a tag line the judge did not keep
+  // The run may take tag lines up to here, written out.
+  const std::size_t keepLimit = start + (addsCr ? keepRoom / 2 : keepRoom);
   for (std::size_t from = start;;) {
     const std::size_t k = NextPlainRunStop(bytes, from, limit, prefix[0], prefix[1], !addsCr);
     if (k == limit) break;
@@ -402,7 +406,31 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
     if (bytes[k - 1] == kLf && MayBeginWith(k, prefix)) {
       stop = k;
       atPrefix = true;
-      break;
+      if (judge == nullptr) break;
+      // The tag lines from here on, while the judge keeps them; a search
+      // from a line's start does not look at its first byte.
+      bool ends = false;
+      for (;;) {
+        const std::string_view line = TagLineAt(stop, prefix);
+        if (line.empty() || tagLineNext >= keepLimit || tagLineNext > limit ||
+            (!addsCr && tagLineNext - stop != line.size() + 2)) {
+          ends = true;
+          break;
+        }
+        if (!judge->Keeps(line)) {
+          judged = line;
+          ends = true;
+          break;
+        }
+        if (tagLineNext == limit || !MayBeginWith(tagLineNext, prefix)) break;
+        stop = tagLineNext;
+      }
+      if (ends) break;
+      // Kept: the run goes on after the last one's line end.
+      from = tagLineNext;
+      stop = limit;
+      atPrefix = false;
+      continue;
     }
     if (splitsJoins && MayBeJoinedTag(start, k)) {
       stop = k;
@@ -418,7 +446,12 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
   PlainRun run;
   run.bytes = std::string_view(bytes + start, end - start);
   run.hasLoneLf = addsCr;
-  if (atPrefix && tagLine) run.tagLine = TagLineAt(stop, prefix);
+  if (!judged.empty()) {
+    run.tagLine = judged;  // tagLineNext is still its own
+    run.tagLineJudged = true;
+  } else if (atPrefix && tagLine) {
+    run.tagLine = TagLineAt(stop, prefix);
+  }
   return run;
 }
 

@@ -35,6 +35,19 @@ struct PlainRun {
   // that no tag joined to a result begins in it): the line that ReadLine
   // would give. Not taken until TakeTagLine; empty when there is none.
   std::string_view tagLine;
+  // The judge given to ReadPlainRun was told of tagLine already.
+  bool tagLineJudged = false;
+};
+
+// Told by ReadPlainRun of each tag line it comes to (PlainRun::tagLine), in
+// file order, for a run that lets unchanged tag lines stay in it.
+class TagLineJudge {
+ public:
+  virtual ~TagLineJudge() = default;
+  // True when `line` goes out as it stands, so that the run takes it, with
+  // its line end, and goes on; false when the run ends before it, which is
+  // then its tagLine (tagLineJudged).
+  virtual bool Keeps(std::string_view line) = 0;
 };
 
 // How the line ReadLine gave last ended.
@@ -147,9 +160,15 @@ class LineReader {
   // Never reads the file; the view is valid until the next call on the
   // reader.
   // With `tagLine`, also gives the line that stopped the run when it begins
-  // with the prefix (PlainRun::tagLine).
+  // with the prefix (PlainRun::tagLine). With a `judge` too, the run takes
+  // the tag lines that the judge keeps and goes on past them, as long as
+  // each ends, written out, before `keepRoom` bytes of the run (so that the
+  // hand-over that writing the run may cause comes after every tag line it
+  // took, as when each goes on its own) and ends in CR LF or the run's lone
+  // LFs get CRs anyway.
   [[nodiscard]] PlainRun ReadPlainRun(std::string_view prefix, std::size_t room,
-                                      bool tagLine = false);
+                                      bool tagLine = false, TagLineJudge* judge = nullptr,
+                                      std::size_t keepRoom = 0);
   // Right after a ReadPlainRun that gave a tag line: takes it and its line
   // end, as ReadLine would have, and gives both, as they stand in the buffer.
   std::string_view TakeTagLine() {

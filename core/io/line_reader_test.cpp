@@ -500,7 +500,15 @@ std::string CopyWithRuns(const std::string& path, std::string_view prefix, std::
   return ReadBytes(out);
 }
 
-TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
+struct PlainRunCase {
+  std::string name, bytes;
+  std::optional<bool> hasRuns;
+};
+
+// Files that meet every stop of a plain run: studies in CR LF and LF, line
+// ends of every kind at buffer ends, Ctrl-Z, marks, joined files and a
+// random soup of all of them.
+std::vector<PlainRunCase> PlainRunCases() {
   std::string studies;
   for (int i = 0; i < 400; ++i) {
     studies += "[Event \"XY#" + std::to_string(i) + "\"]\r\n[Site \"?\"]\r\n\r\n1.e4 *\r\n";
@@ -529,10 +537,7 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
                                 "1/2-1/2",
                                 "\xEF\xBB\xBF[W"};
   while (soup.size() < 3000) soup += pieces[random() % std::size(pieces)];
-  const struct {
-    std::string name, bytes;
-    std::optional<bool> hasRuns;
-  } cases[] = {
+  return {
       {"studies", studies, true},
       {"LF studies", lfStudies, true},
       {"CR LF line at a buffer end", std::string(63, 'y') + "\r\nz\r\n", true},
@@ -574,9 +579,15 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
            "\"k\"]\r\n21-0[Event x\r\n* [Event\r\n*[event\r\n1-0[%clk\r\n1/2-1/2[B" +
            studies.substr(120, 300),
        true},
+      {"tag lines one after another",
+       "x\r\n[Event 1\r\n[Event 2\r\n[Event 34\r\n[Event 5\n[Event 6\ny\r\n[Event 7\r\n", true},
       {"random soup", soup, true},
       {"random soup, LF first", "\n" + soup, true},
   };
+}
+
+TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
+  const std::vector<PlainRunCase> cases = PlainRunCases();
   const TempDir dir;
   const std::string in = (dir.path() / "in").string();
   for (const auto& c : cases) {
@@ -592,6 +603,103 @@ TEST(LineReader, PlainRunsGiveTheBytesOfLineByLineCopies) {
       EXPECT_EQ(lineByLine, CopyWithRuns(in, "[Event ", readSize, writeSize, runs));
       if (writeSize >= 16 && c.hasRuns) {
         EXPECT_EQ(*c.hasRuns, runs > 0);
+      }
+    }
+  }
+}
+
+// Keeps the tag lines of even length, and notes every line it is told of
+// (and the copy below, the tag lines it meets otherwise).
+class EvenLines final : public TagLineJudge {
+ public:
+  bool Keeps(std::string_view line) override {
+    told.emplace_back(line);
+    if (line.size() % 2 != 0) return false;
+    kept.push_back(line);
+    return true;
+  }
+  std::vector<std::string> told;
+  std::vector<std::string_view> kept;  // since the last look, as they stand in the buffer
+};
+
+// Copies `path` as the run's loop does: runs that take the tag lines the
+// judge keeps, each other tag line after its run from the buffer, and the
+// lines no run takes one by one. Checks that each tag line a run took
+// ends, written out, before `keepRoom` bytes of the run.
+std::string CopyWithTagLines(const std::string& path, std::size_t readSize, std::size_t writeSize,
+                             std::size_t keepRoom, EvenLines& judge) {
+  constexpr std::string_view kPrefix = "[Event ";
+  LineReader reader(status, readSize);
+  reader.Open(path);
+  reader.SplitJoinedFiles();
+  EXPECT_EQ(0, status.TakeIoError());
+  const std::string out = path + ".out";
+  LineWriter writer(status, writeSize);
+  writer.Create(out);
+  std::string line;
+  while (!reader.AtEnd()) {
+    judge.kept.clear();
+    const std::size_t toldBefore = judge.told.size();
+    const PlainRun run = reader.ReadPlainRun(kPrefix, writeSize, true, &judge, keepRoom);
+    for (const std::string_view kept : judge.kept) {
+      // Within the run, and with its LF at least, before keepRoom.
+      const auto at = static_cast<std::size_t>(kept.data() - run.bytes.data());
+      EXPECT_LE(at + kept.size() + 1, run.bytes.size());
+      EXPECT_LT((run.hasLoneLf ? 2 : 1) * (at + kept.size() + 1), keepRoom);
+    }
+    if (run.hasLoneLf) {
+      writer.WriteEndingInCrLf(run.bytes);
+    } else {
+      writer.Write(run.bytes);
+    }
+    if (!run.tagLine.empty()) {
+      EXPECT_TRUE(run.tagLine.starts_with(kPrefix));
+      if (!run.tagLineJudged) judge.told.emplace_back(run.tagLine);
+      // A tag line the judge was told of last and did not keep, or one
+      // that it was not told of.
+      if (run.tagLineJudged) {
+        EXPECT_LT(toldBefore, judge.told.size());
+        EXPECT_EQ(judge.told.back(), run.tagLine);
+      }
+      const std::string_view whole = reader.TakeTagLine();
+      EXPECT_TRUE(whole.starts_with(run.tagLine));
+      writer.WriteLine(run.tagLine);
+      continue;
+    }
+    if (!run.bytes.empty()) continue;
+    reader.ReadLine(line);
+    if (line.starts_with(kPrefix)) judge.told.push_back(line);
+    writer.WriteLine(line);
+  }
+  reader.Close();
+  writer.Close();
+  EXPECT_EQ(0, status.TakeIoError());
+  return ReadBytes(out);
+}
+
+TEST(LineReader, PlainRunsWithTagLinesGiveTheBytesOfLineByLineCopies) {
+  const TempDir dir;
+  const std::string in = (dir.path() / "in").string();
+  for (const PlainRunCase& c : PlainRunCases()) {
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {64, 64}, {64, 17}, {17, 64}, {5, 4}, {kReadBufferSize, kWriteBufferSize}};
+    for (const auto& [readSize, writeSize] : sizes) {
+      for (const std::size_t keepRoom : {std::size_t{0}, std::size_t{40}, writeSize}) {
+        SCOPED_TRACE(testing::Message() << c.name << " read " << readSize << " write " << writeSize
+                                        << " keep room " << keepRoom);
+        WriteBytes(in, c.bytes);
+        const std::vector<std::string> lines = ReadAllLines(in, readSize, true);
+        const std::string lineByLine = RewriteLines(lines, (dir.path() / "lines").string());
+        EvenLines judge;
+        EXPECT_EQ(lineByLine, CopyWithTagLines(in, readSize, writeSize, keepRoom, judge));
+        // Every line that begins with the prefix, as ReadLine gives it, in
+        // file order and once: told to the judge, given after a run, or
+        // read on its own.
+        std::vector<std::string> tagLines;
+        for (const std::string& line : lines) {
+          if (line.starts_with("[Event ")) tagLines.push_back(line);
+        }
+        EXPECT_EQ(tagLines, judge.told);
       }
     }
   }

@@ -47,6 +47,34 @@ TEST(NextPlainRunStop, EverySearchFollowsTheRule) {
   }
 }
 
+// Where a tag line taken from the buffer ends: the first CR, LF or `[`,
+// never a byte at or past the limit.
+TEST(NextLineEndOrBracket, EverySearchFindsTheFirstLineEndOrBracket) {
+  const char alphabet[] = {'\r', '\n', '[', ']', 'x', ' ', '"', '\xEF', 'x', 'x', 'x', 'x'};
+  std::mt19937 random(2);
+  const std::vector<LineEndOrBracketSearch> searches = LineEndOrBracketSearches();
+  ASSERT_GE(searches.size(), 1u);
+  EXPECT_STREQ("portable", searches[0].name);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 100, 'x');
+    for (char& c : bytes) c = random() % 4 == 0 ? alphabet[random() % sizeof alphabet] : 'x';
+    for (std::size_t from = 0; from <= bytes.size(); ++from) {
+      const std::size_t limit = from + random() % (bytes.size() - from + 1);
+      std::size_t want = from;
+      while (want < limit && bytes[want] != '\r' && bytes[want] != '\n' && bytes[want] != '[') {
+        ++want;
+      }
+      // A copy on the heap that ends at the limit, so that a read past it
+      // would be seen by the sanitizers.
+      const std::vector<char> exact(bytes.begin(), bytes.begin() + static_cast<long>(limit));
+      EXPECT_EQ(want, NextLineEndOrBracket(exact.data(), from, limit));
+      for (const LineEndOrBracketSearch& search : searches) {
+        EXPECT_EQ(want, search.search(exact.data(), from, limit)) << search.name;
+      }
+    }
+  }
+}
+
 TEST(NextPlainRunStop, EdgesOfTheRange) {
   const struct {
     std::string bytes;

@@ -32,9 +32,10 @@ class LineWriter {
   // Binds the writer to the process's standard output.
   void OpenStandardOutput();
   // Bytes that leave room in the buffer are copied inline; the rest (and a
-  // full buffer's hand-over) take WriteFilling.
+  // full buffer's hand-over) take WriteFilling. (An empty view may hold no
+  // pointer, which memcpy must not be given.)
   void Write(std::string_view bytes) {
-    if (bytes.size() < bufferSize - fill) {
+    if (!bytes.empty() && bytes.size() < bufferSize - fill) {
       std::memcpy(buffer.get() + fill, bytes.data(), bytes.size());
       fill += bytes.size();
       return;

@@ -41,6 +41,63 @@ void PrintUsage(const ProgramText& text, Run& run) {
   }
 }
 
+// What became of a tag line from the read buffer (UsualTagLines::Take).
+enum class TagOutcome {
+  kOtherShape,  // not `prefix"value"]` alone: neither counted nor rewritten
+  kGeneral,     // counted; the program's general steps rewrite it
+  kChanged,     // counted and rewritten (UsualTagLines::Rewritten)
+  kUnchanged,   // counted; it goes out as it stands
+};
+
+// The usual tag lines of the read buffer, each counted, shown in the
+// progress and rewritten on the program's short path as a run comes to it;
+// one that stays as it stands stays in the run.
+class UsualTagLines final : public TagLineJudge {
+ public:
+  UsualTagLines(TagProgram& program, Run& run)
+      : program(program), run(run), quote(program.TagPrefix().size()) {}
+
+  // Takes `line`, which begins with the tag prefix.
+  TagOutcome Take(std::string_view line) {
+    // `prefix"value"]` with nothing after its bracket; any other shape
+    // takes the general steps.
+    if (line.size() < quote + 3 || line[quote] != '"' || line.back() != ']' ||
+        line[line.size() - 2] != '"') {
+      return last = TagOutcome::kOtherShape;
+    }
+    CountTagLine(studyCount, run);
+    length = program.RewriteUsual(line, rewritten, run);
+    if (length == kNotUsual) return last = TagOutcome::kGeneral;
+    // (A tag line that takes this path is ten bytes or more.)
+    if (length == line.size() && SameBytes(rewritten, line.data(), length)) {
+      return last = TagOutcome::kUnchanged;
+    }
+    return last = TagOutcome::kChanged;
+  }
+  bool Keeps(std::string_view line) override { return Take(line) == TagOutcome::kUnchanged; }
+  // Counts a tag line that the general steps take.
+  void Count() { CountTagLine(studyCount, run); }
+  // The tag lines counted so far.
+  [[nodiscard]] std::int64_t StudyCount() const { return studyCount; }
+  // What became of the line taken last.
+  [[nodiscard]] TagOutcome Last() const { return last; }
+  // The rewritten line taken last (kChanged), with CR LF after it.
+  [[nodiscard]] std::string_view Rewritten() {
+    rewritten[length] = kCr;
+    rewritten[length + 1] = kLf;
+    return std::string_view(rewritten, length + 2);
+  }
+
+ private:
+  TagProgram& program;
+  Run& run;
+  std::int64_t studyCount = 0;
+  const std::size_t quote;  // where the value's quote stands: right after the prefix
+  TagOutcome last = TagOutcome::kOtherShape;
+  std::size_t length = 0;
+  char rewritten[kUsualLineRoom + 2];
+};
+
 // The line loop: copies every line of `input` to `output`, the lines that
 // begin with the program's tag prefix counted, shown in the progress and
 // rewritten. Gives how many there were. May end the process.
@@ -53,10 +110,9 @@ void PrintUsage(const ProgramText& text, Run& run) {
   // A writer that hands over every line (a console or other device) takes
   // every line on its own.
   const bool inRuns = !output.HandsOverEachLine();
-  std::int64_t studyCount = 0;
   std::string line;
   std::string tail;
-  char rewritten[kUsualLineRoom + 2];
+  UsualTagLines usual(program, run);
   // Whole lines of the read buffer that go out as they are, not written yet:
   // plain runs and the unchanged tag lines between them go out in one
   // write. They wait only while writing them cannot fill the buffer, so
@@ -94,50 +150,49 @@ void PrintUsage(const ProgramText& text, Run& run) {
     bool counted = false;  // the next line, counted already
     if (inRuns) {
       // The lines of the read buffer that are no tag lines go over in runs,
-      // and the usual tag line after a run is rewritten from the buffer.
-      const PlainRun plain = input.ReadPlainRun(tagPrefix, output.BufferSize(), true);
+      // with the usual tag lines that stay as they stand; the run stops
+      // before any other tag line, which is rewritten from the buffer.
+      // Together with the pending lines, a run that takes tag lines hands
+      // nothing over.
+      const std::size_t pendingOut = 2 * pending.size();
+      const std::size_t keepRoom = output.Room() > pendingOut ? output.Room() - pendingOut : 0;
+      const PlainRun plain =
+          input.ReadPlainRun(tagPrefix, output.BufferSize(), true, &usual, keepRoom);
       if (!plain.bytes.empty()) addPlain(plain.bytes, plain.hasLoneLf);
       const std::string_view tagLine = plain.tagLine;
-      const std::size_t quote = tagPrefix.size();
-      // `prefix"value"]` with nothing after its bracket; any other shape
-      // takes the general steps.
-      if (tagLine.size() >= quote + 3 && tagLine[quote] == '"' && tagLine.back() == ']' &&
-          tagLine[tagLine.size() - 2] == '"') {
-        CountTagLine(studyCount, run);
-        const std::size_t length = program.RewriteUsual(tagLine, rewritten, run);
-        if (length != kNotUsual) {
+      if (tagLine.empty()) {
+        if (!plain.bytes.empty()) continue;
+      } else {
+        const TagOutcome outcome = plain.tagLineJudged ? usual.Last() : usual.Take(tagLine);
+        if (outcome == TagOutcome::kUnchanged) {
           const std::string_view whole = input.TakeTagLine();
-          // (A tag line that takes this path is ten bytes or more.)
-          if (length == tagLine.size() && SameBytes(rewritten, tagLine.data(), length)) {
-            // Unchanged: it stays among the plain lines.
-            const bool loneLf = whole.size() == tagLine.size() + 1;
-            addPlain(whole, loneLf || (pendingAddsCr && !pending.empty()));
-            continue;
-          }
+          const bool loneLf = whole.size() == tagLine.size() + 1;
+          addPlain(whole, loneLf || (pendingAddsCr && !pending.empty()));
+          continue;
+        }
+        if (outcome == TagOutcome::kChanged) {
+          (void)input.TakeTagLine();
           writePending();
-          rewritten[length] = kCr;
-          rewritten[length + 1] = kLf;
-          output.Write(std::string_view(rewritten, length + 2));
+          output.Write(usual.Rewritten());
           run.StopOnIoError("Cannot write to output database");
           continue;
         }
-        // Not the short path's: the general steps take it below.
-        counted = true;
-      } else if (!plain.bytes.empty()) {
-        continue;
+        // Another shape: the general steps take it, after the run.
+        if (outcome == TagOutcome::kOtherShape && !plain.bytes.empty()) continue;
+        counted = outcome == TagOutcome::kGeneral;
       }
     }
     writePending();
     const LineTaken taken = ReadOneLine(input, run, line);
     if (BeginsWithTagPrefix(line, tagPrefix)) {
-      if (!counted) CountTagLine(studyCount, run);
+      if (!counted) usual.Count();
       (void)RewriteTagLine(program, tagPrefix.size(), run, line, tail);
     }
     if (taken.marked) output.Write(kByteOrderMark);
     output.WriteLine(line);
     run.StopOnIoError("Cannot write to output database");
   }
-  return studyCount;
+  return usual.StudyCount();
 }
 
 }  // namespace

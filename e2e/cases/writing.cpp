@@ -149,18 +149,45 @@ void AddWriting(const Group& add) {
   // a file size limit the hand-over that crosses it fails, and the run stops
   // after the line during which that buffer filled, whether the line was
   // rewritten or copied unchanged. Progress lines show where it stopped.
-  std::string input, output;
+  // White lines that stay as they are go out among the plain lines, in one
+  // write with them: the stop is the same. (Lines of 100 co-authors first,
+  // each a byte longer for each, so that the hand-overs fall far from the
+  // ends of reads.)
+  std::string input, output, unchanged, unchangedOut;
   for (int i = 0; i < 60000; ++i) {
     input += "[White \"Alpha, B. GammaCD\"]\r\n[Black \"Win\"]\r\n1.e4 *\r\n\r\n";
     output += "[White \"Alpha_Gamma, B._CD\"]\r\n[Black \"Win\"]\r\n1.e4 *\r\n\r\n";
   }
+  std::string coAuthors, surnames, initials;
+  for (int i = 0; i < 100; ++i) {
+    coAuthors += " XyzQ";
+    surnames += "_Xyz";
+    initials += "_Q";
+  }
+  for (int i = 0; i < 500; ++i) {
+    unchanged += "[White \"Alpha, B." + coAuthors + "\"]\r\n1.e4 *\r\n\r\n";
+    unchangedOut += "[White \"Alpha" + surnames + ", B." + initials + "\"]\r\n1.e4 *\r\n\r\n";
+  }
+  for (int i = 0; i < 60000; ++i) {
+    const std::string game = "[White \"Alpha, B.\"]\r\n[Black \"Win\"]\r\n1.e4 *\r\n\r\n";
+    unchanged += game;
+    unchangedOut += game;
+  }
   const struct {
     std::string_view name;
     std::size_t limitKb;
-  } limits[] = {{"file_size_limit_stops_after_the_line_of_the_failing_hand_over_700k", 700},
-                {"file_size_limit_stops_after_the_line_of_the_failing_hand_over_1000k", 1000},
-                {"file_size_limit_stops_after_the_line_of_the_failing_hand_over_2049k", 2049}};
+    const std::string& input;
+    const std::string& output;
+  } limits[] = {
+      {"file_size_limit_stops_after_the_line_of_the_failing_hand_over_700k", 700, input, output},
+      {"file_size_limit_stops_after_the_line_of_the_failing_hand_over_1000k", 1000, input, output},
+      {"file_size_limit_stops_after_the_line_of_the_failing_hand_over_2049k", 2049, input, output},
+      {"unchanged_white_lines_stop_after_the_line_of_the_failing_hand_over_700k", 700, unchanged,
+       unchangedOut},
+      {"unchanged_white_lines_stop_after_the_line_of_the_failing_hand_over_1000k", 1000, unchanged,
+       unchangedOut}};
   for (const auto& l : limits) {
+    const std::string& output = l.output;
     const std::size_t limit = l.limitKb * 1024;
     const std::size_t filled = (limit / kBlock + 1) * kBlock;
     const std::size_t lineEnd = output.find('\n', filled - 1) + 1;
@@ -172,7 +199,7 @@ void AddWriting(const Group& add) {
     }
     add({.name = l.name,
          .program = wh,
-         .files = {{"in.pgn", input}},
+         .files = {{"in.pgn", l.input}},
          .limits = {.fileSize = limit},
          .status = 1,
          .console = CrLf(progress + noSpace),

@@ -79,9 +79,12 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
   return true;
 }
 
-const ConversionEntry* ConversionTable::Find(std::string_view source) const {
+std::uint64_t ConversionTable::Hash(std::string_view source) {
+  return HashOf(source);
+}
+
+const ConversionEntry* ConversionTable::Find(std::string_view source, std::uint64_t hash) const {
   if (source.size() > kMaxAbbreviationLength) return nullptr;
-  const std::uint64_t hash = HashOf(source);
   const std::uint8_t tag = TagOf(hash);
   // An abbreviation compared as one word: the rows hold zeros after theirs.
   char padded[kMaxAbbreviationLength] = {};
@@ -96,9 +99,9 @@ const ConversionEntry* ConversionTable::Find(std::string_view source) const {
   return nullptr;
 }
 
-void ConversionTable::Prefetch(std::string_view source) const {
+void ConversionTable::Prefetch(std::string_view source, std::uint64_t hash) const {
   if (source.size() > kMaxAbbreviationLength) return;
-  const std::size_t row = HomeRow(HashOf(source));
+  const std::size_t row = HomeRow(hash);
   __builtin_prefetch(&tags[row]);
   __builtin_prefetch(&rows[row]);
 }

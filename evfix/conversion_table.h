@@ -51,11 +51,19 @@ class ConversionTable {
 
   // The first entry in file order whose abbreviation equals `source` byte for
   // byte, or null; answered from the index, never by a scan.
-  [[nodiscard]] const ConversionEntry* Find(std::string_view source) const;
+  [[nodiscard]] const ConversionEntry* Find(std::string_view source) const {
+    return Find(source, Hash(source));
+  }
+  // The same with Hash(source) at hand.
+  [[nodiscard]] const ConversionEntry* Find(std::string_view source, std::uint64_t hash) const;
+  // What Find and Prefetch look `source` up by: worked out once, it serves
+  // both.
+  [[nodiscard]] static std::uint64_t Hash(std::string_view source);
 
   // Starts fetching the memory that Find(source) reads first, so that a
   // lookup of a large table need not wait for it; changes nothing.
-  void Prefetch(std::string_view source) const;
+  void Prefetch(std::string_view source) const { Prefetch(source, Hash(source)); }
+  void Prefetch(std::string_view source, std::uint64_t hash) const;
 
   [[nodiscard]] std::int32_t EntryCount() const { return count; }
   // Slot `slot`, counted from 0.

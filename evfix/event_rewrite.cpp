@@ -247,6 +247,9 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
   // The first word's table row is fetched while the words are sorted, as
   // the general steps do: its head up to a "#" or "-", at most one byte
   // longer than an abbreviation.
+  // The first word's head, and its hash: mostly the source looked up.
+  std::string_view firstHead;
+  std::uint64_t firstHash = 0;
   if (size < 64) {
     ValueMarks marks;
     if (!MarkValue(text, size, marks)) return kNotUsual;
@@ -259,8 +262,10 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
     const std::size_t first = words == 0 ? size : static_cast<std::size_t>(__builtin_ctzll(words));
     const std::uint64_t headStops = (spaces | marks.hash | marks.dash) >> first;
     const std::size_t head = static_cast<std::size_t>(__builtin_ctzll(headStops));
-    table.Prefetch(
-        value.substr(first, head < kMaxAbbreviationLength + 1 ? head : kMaxAbbreviationLength + 1));
+    firstHead =
+        value.substr(first, head < kMaxAbbreviationLength + 1 ? head : kMaxAbbreviationLength + 1);
+    firstHash = ConversionTable::Hash(firstHead);
+    table.Prefetch(firstHead, firstHash);
     while (starts != 0) {
       const auto from = static_cast<std::size_t>(__builtin_ctzll(starts));
       const auto to = static_cast<std::size_t>(__builtin_ctzll(ends));
@@ -306,7 +311,9 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
     parts.sourceWords = sourceWords;
     parts.awardWords = awardWords;
   }
-  const ConversionEntry* const entry = table.Find(source);
+  const bool sourceIsHead = source.data() == firstHead.data() && source.size() == firstHead.size();
+  const ConversionEntry* const entry =
+      table.Find(source, sourceIsHead ? firstHash : ConversionTable::Hash(source));
   std::string_view fullName = entry != nullptr ? entry->FullName() : std::string_view();
   if (fullName.empty()) {
     fullName = source;

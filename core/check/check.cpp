@@ -321,6 +321,8 @@ class DatabaseCheck {
   // A line that is no plain run's: read alone, perhaps marked, perhaps the
   // tag's.
   void OneLine();
+  // Looks at `line`, taken as `taken` tells.
+  void LookAtTaken(const LineTaken& taken);
   // Whole lines that need no rewriting, from the reader's buffer; `at` is
   // where they begin. Without Ctrl-Z runs, lines of ASCII that cannot look
   // like the tag are only counted, by their ends.
@@ -369,13 +371,21 @@ class DatabaseCheck {
 void DatabaseCheck::ReadAll() {
   // Room for a whole buffer: nothing is written.
   constexpr std::size_t kRoom = static_cast<std::size_t>(1) << 40;
+  // The run's own pass: plain runs, the tag line a run stops at taken from
+  // the buffer, and the other lines one by one.
   while (!input.AtEnd()) {
-    const PlainRun plain = input.ReadPlainRun(prefix, kRoom);
+    const PlainRun plain = input.ReadPlainRun(prefix, kRoom, true);
     if (!plain.bytes.empty()) {
       PlainLines(plain.bytes, at);
       at += plain.bytes.size();
+    }
+    if (!plain.tagLine.empty()) {
+      line.assign(plain.tagLine);
+      const std::size_t whole = input.TakeTagLine().size();
+      LookAtTaken({whole == line.size() + 2 ? LineEnd::kCrLf : LineEnd::kLf, false});
       continue;
     }
+    if (!plain.bytes.empty()) continue;
     OneLine();
   }
 }
@@ -458,7 +468,10 @@ bool DatabaseCheck::AddEnds(std::size_t lfs, std::size_t crLfs) {
 
 void DatabaseCheck::OneLine() {
   // The run's own step: the line read, its mark taken off.
-  const LineTaken taken = ReadOneLine(input, run, line);
+  LookAtTaken(ReadOneLine(input, run, line));
+}
+
+void DatabaseCheck::LookAtTaken(const LineTaken& taken) {
   number = lines.Number();
   const std::uint64_t endAt = at + (taken.marked ? kByteOrderMark.size() : 0) + line.size();
   at = endAt + LineEndLength(taken.end);

@@ -30,8 +30,8 @@
 #include "core/io/line_reader.h"
 #include "core/io/line_scan.h"
 #include "core/io/line_writer.h"
-#include "core/io/plain_run.h"
 #include "fuzz_support.h"
+#include "test_support/copy_plain_run.h"
 #include "test_support/test_files.h"
 
 namespace velmora {

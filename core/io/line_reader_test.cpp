@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/io/line_writer.h"
-#include "core/io/plain_run.h"
 #include "core/platform/platform.h"
+#include "test_support/copy_plain_run.h"
 #include "test_support/test_files.h"
 
 namespace velmora {

@@ -178,6 +178,10 @@ void PrepareWine(const Platform& platform, Setup& setup) {
     const Outcome run = Launch("wineboot", {"-i"}, boot);
     EXPECT_EQ("", run.failure);
     EXPECT_EQ(0, run.status) << "wineboot -i";
+    // The server that wineboot started ends on its own once its last
+    // process has: waited for here, so that the one below is the server
+    // the runs meet, not a second call that finds wineboot's still there.
+    (void)Launch("wineserver", {"-w"}, boot);
   }
   // One server for every run, kept until .ci/windows.sh ends it: a server
   // left to end on its own, seconds after its last client, can drop the

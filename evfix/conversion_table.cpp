@@ -66,7 +66,7 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
   std::memset(entry.abbreviation, 0, kMaxAbbreviationLength);
   std::memcpy(entry.abbreviation, abbreviation.data(), abbreviation.size());
   entry.abbreviationLength = static_cast<std::uint8_t>(abbreviation.size()) & 0x7F;
-  entry.fullNameEscapes = HoldsAnyOf<'"', '\\'>(fullName);
+  entry.fullNameEscapes = HoldsAnyOf<'"', '\\'>(fullName) ? 1 : 0;
   char* name = entry.shortName;
   if (fullName.size() > kInlineFullNameLength) {
     name = longNames.get() + longNamesFill;

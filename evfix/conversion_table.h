@@ -26,9 +26,10 @@ inline constexpr std::size_t kInlineFullNameLength = 50;
 struct alignas(64) ConversionEntry {
   const char* fullName;  // into shortName or into the name store
   std::uint8_t abbreviationLength : 7;
-  // The full name holds a quote or a backslash: written into a tag value,
-  // it is escaped (AppendPgnString).
-  bool fullNameEscapes : 1;
+  // 1 when the full name holds a quote or a backslash: written into a tag
+  // value, it is escaped (AppendPgnString). (One type for both fields, so
+  // that they share a byte under Windows' rules too.)
+  std::uint8_t fullNameEscapes : 1;
   std::uint8_t fullNameLength;
   char abbreviation[kMaxAbbreviationLength];  // zeros after the abbreviation
   char shortName[kInlineFullNameLength];

@@ -246,8 +246,8 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
   };
   // The first word's table row is fetched while the words are sorted, as
   // the general steps do: its head up to a "#" or "-", at most one byte
-  // longer than an abbreviation.
-  // The first word's head, and its hash: mostly the source looked up.
+  // longer than an abbreviation. Mostly it is the source looked up then,
+  // by the same hash.
   std::string_view firstHead;
   std::uint64_t firstHash = 0;
   if (size < 64) {
@@ -344,7 +344,7 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
   }
   // Only a full name of the table may hold a quote or a backslash.
   std::size_t put = quote + 1 + length;
-  if (entry != nullptr && entry->fullNameEscapes) {
+  if (entry != nullptr && entry->fullNameEscapes != 0) {
     // Rare: a full name of the table with a quote or backslash in it.
     std::string escaped;
     AppendPgnString(escaped, std::string_view(composed, length));

@@ -3,8 +3,6 @@
 // and summary.
 #include "core/run/driver.h"
 
-#include <cstring>
-
 #include "core/base/bytes.h"
 #include "core/io/line_reader.h"
 #include "core/io/line_writer.h"

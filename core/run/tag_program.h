@@ -40,10 +40,9 @@ class TagProgram {
   virtual void Rewrite(std::string& line, Run& run) = 0;
   // The short path of the usual tag line, from a view: `line` is the tag
   // prefix (which holds no quote), a quote, a value and `"]`, nothing after
-  // the bracket. Writes the
-  // rewritten line into `out` (kUsualLineRoom bytes) and gives its length,
-  // or kNotUsual when the line takes Rewrite; gives the same line as
-  // Rewrite wherever it takes one.
+  // the bracket. Writes the rewritten line into `out` (kUsualLineRoom
+  // bytes) and gives its length, or kNotUsual when the line takes Rewrite;
+  // gives the same line as Rewrite wherever it takes one.
   virtual std::size_t RewriteUsual(std::string_view line, char* out, Run& run) = 0;
   // A line that begins with the tag prefix but is no tag line: it is counted
   // and copied unchanged; the program may report it (evfix lists it).

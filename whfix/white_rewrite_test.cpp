@@ -169,32 +169,11 @@ TEST(RewriteWhiteLine, NothingCarriesOverBetweenLines) {
 // Where the short path takes a line it writes what the general code writes;
 // where it does not, it leaves the line as it was.
 TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
-  static constexpr std::string_view kPieces[] = {" ",
-                                                 "  ",
-                                                 ",",
-                                                 ".",
-                                                 "A",
-                                                 "B",
-                                                 "Z",
-                                                 "a",
-                                                 "z",
-                                                 "Havel",
-                                                 "CD",
-                                                 "J.",
-                                                 "KubbelSarychevPlatovRinckTroitzkyMD",
-                                                 "-",
-                                                 "'",
-                                                 "_",
-                                                 "0",
-                                                 "\t",
-                                                 "\"",
-                                                 "\\",
-                                                 "\x01",
-                                                 "\x7F",
-                                                 "\xC3\xA9",
-                                                 "\xD0\x91",
-                                                 "\x80",
-                                                 "]"};
+  // A co-author word long enough that values of 64 bytes and more come often.
+  static constexpr std::string_view kLong = "KubbelSarychevPlatovRinckTroitzkyMD";
+  static constexpr std::string_view kPieces[] = {
+      " ", "  ", ",", ".", "A",  "B",  "Z",  "a",    "z",    "Havel",    "CD",       "J.",   kLong,
+      "-", "'",  "_", "0", "\t", "\"", "\\", "\x01", "\x7F", "\xC3\xA9", "\xD0\x91", "\x80", "]"};
   std::mt19937 random(20261213);
   std::size_t taken = 0;
   std::size_t takenLong = 0;  // values of 64 bytes or more: more than one word of marks

@@ -54,6 +54,18 @@ WordMarkers FindMarkers(std::string_view word) {
   return markers;
 }
 
+// The head of the word that `text` begins with, the part a lookup of its
+// source most often reads: up to its first space, "#" or "-", and at most
+// one byte longer than an abbreviation (a longer head is no abbreviation).
+std::string_view FirstWordHead(std::string_view text) {
+  std::size_t end = 0;
+  while (end < text.size() && end <= kMaxAbbreviationLength && text[end] != ' ' &&
+         text[end] != '#' && text[end] != '-') {
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
 EventWordRole RoleOfMarkers(const WordMarkers& markers) {
   // The split point is the sum of both marker positions: with both markers
   // present it lies after both, possibly beyond the word.
@@ -288,12 +300,7 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
     }
     std::size_t at = 0;
     while (at < size && value[at] == ' ') ++at;
-    std::size_t end = at;
-    while (end < size && end - at <= kMaxAbbreviationLength && value[end] != ' ' &&
-           value[end] != '#' && value[end] != '-') {
-      ++end;
-    }
-    table.Prefetch(value.substr(at, end - at));
+    table.Prefetch(FirstWordHead(value.substr(at)));
     while (at < size) {
       const std::size_t first = at;
       while (at < size && value[at] != ' ') ++at;
@@ -376,12 +383,7 @@ void RewriteAnyEventLine(std::string& line, const ConversionTable& table, Proble
   // its table row is fetched while the words are sorted.
   const std::string_view value =
       TrimBlanks(std::string_view(work.cursor.text).substr(work.cursor.start));
-  std::size_t end = 0;
-  while (end < value.size() && end <= kMaxAbbreviationLength && value[end] != ' ' &&
-         value[end] != '#' && value[end] != '-') {
-    ++end;
-  }
-  table.Prefetch(value.substr(0, end));
+  table.Prefetch(FirstWordHead(value));
   ClassifyEventWords(work.cursor, work.parts);
   // Each step's strings go as soon as the next step has what it needs.
   ReleaseIfLarge(work.cursor.text);

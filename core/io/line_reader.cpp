@@ -350,7 +350,8 @@ bool LineReader::MayBeginWith(std::size_t at, std::string_view prefix) const {
 
 std::string_view LineReader::TagLineAt(std::size_t at, std::string_view prefix) {
   const char* const bytes = buffer.get();
-  if (fill - at < prefix.size() + 1 || !HasPrefix(bytes + at, prefix)) return {};
+  // MayBeginWith compared the whole prefix when the buffer holds it.
+  if (fill - at < prefix.size() + 1) return {};
   // The first CR, LF or `[` after the line's first byte: the line's end when
   // it is an LF, or a CR with an LF right after it.
   const std::size_t k = NextLineEndOrBracket(bytes, at + 1, fill);
@@ -388,7 +389,8 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
   // switches runs to the copy that adds CRs).
   std::size_t stop = limit;
   bool atPrefix = false;
-  std::string_view judged;  // a tag line the judge did not keep
+  std::string_view found;  // the tag line at the stop, when the judge's loop looked
+  bool judged = false;     // and the judge was told of it
   // The run may take tag lines up to here, written out.
   const std::size_t keepLimit = start + (addsCr ? keepRoom / 2 : keepRoom);
   for (std::size_t from = start;;) {
@@ -411,14 +413,14 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
       // from a line's start does not look at its first byte.
       bool ends = false;
       for (;;) {
-        const std::string_view line = TagLineAt(stop, prefix);
-        if (line.empty() || tagLineNext >= keepLimit || tagLineNext > limit ||
-            (!addsCr && tagLineNext - stop != line.size() + 2)) {
+        found = TagLineAt(stop, prefix);
+        if (found.empty() || tagLineNext >= keepLimit || tagLineNext > limit ||
+            (!addsCr && tagLineNext - stop != found.size() + 2)) {
           ends = true;
           break;
         }
-        if (!judge->Keeps(line)) {
-          judged = line;
+        if (!judge->Keeps(found)) {
+          judged = true;
           ends = true;
           break;
         }
@@ -446,11 +448,10 @@ PlainRun LineReader::ReadPlainRun(std::string_view prefix, std::size_t room, boo
   PlainRun run;
   run.bytes = std::string_view(bytes + start, end - start);
   run.hasLoneLf = addsCr;
-  if (!judged.empty()) {
-    run.tagLine = judged;  // tagLineNext is still its own
-    run.tagLineJudged = true;
-  } else if (atPrefix && tagLine) {
-    run.tagLine = TagLineAt(stop, prefix);
+  if (atPrefix && tagLine) {
+    // tagLineNext is still that of the line at the stop, when looked at.
+    run.tagLine = judge != nullptr ? found : TagLineAt(stop, prefix);
+    run.tagLineJudged = judged;
   }
   return run;
 }

@@ -214,8 +214,8 @@ class LineReader {
   // true when the buffer ends before that can be told.
   [[nodiscard]] bool MayBeginWith(std::size_t at, std::string_view prefix) const;
 
-  // The tag line at `at`, a line start whose line begins with `prefix`, as
-  // ReadPlainRun gives it, its line end's next byte in tagLineNext; empty
+  // The tag line at `at`, a line start where MayBeginWith(at, prefix) holds,
+  // as ReadPlainRun gives it, its line end's next byte in tagLineNext; empty
   // when the line is no such line.
   [[nodiscard]] std::string_view TagLineAt(std::size_t at, std::string_view prefix);
 

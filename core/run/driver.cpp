@@ -175,8 +175,7 @@ class UsualTagLines final : public TagLineJudge {
           run.StopOnIoError("Cannot write to output database");
           continue;
         }
-        // Another shape: the general steps take it, after the run.
-        if (outcome == TagOutcome::kOtherShape && !plain.bytes.empty()) continue;
+        // Another shape or value: the general steps take it, after the run.
         counted = outcome == TagOutcome::kGeneral;
       }
     }

@@ -22,8 +22,9 @@ std::string_view TrimBlanks(std::string_view text) {
 
 namespace {
 
-// Marks the spaces among bytes [at, at + count) of the value (count at most
-// 64 - at % 64, so that they lie in one word of marks).
+// Marks the spaces among the value's bytes from `at` on, bit i of `bits`
+// for byte at + i; they lie in one word of marks (at % 64 plus the bits'
+// width is at most 64).
 inline void MarkSpaces(std::uint64_t* spaces, std::size_t at, std::uint64_t bits) {
   if (at % 64 == 0) spaces[at / 64] = 0;
   spaces[at / 64] |= bits << (at % 64);

@@ -150,11 +150,7 @@ std::string CopyWithTagLines(const std::string& in, const std::string& out, std:
   std::string line;
   while (!reader.AtEnd()) {
     const PlainRun run = reader.ReadPlainRun(prefix, writeSize, true, &judge, keepRoom);
-    if (run.hasLoneLf) {
-      writer.WriteEndingInCrLf(run.bytes);
-    } else {
-      writer.Write(run.bytes);
-    }
+    WritePlainRun(writer, run);
     if (!run.tagLine.empty()) {
       FUZZ_CHECK(BeginsWith(run.tagLine, prefix));
       FUZZ_CHECK(run.tagLine.find('\r') == std::string_view::npos);

@@ -1,4 +1,4 @@
-// copy_plain_run.h: the copy of one plain run from a reader to a writer, as
+// copy_plain_run.h: the copy of plain runs from a reader to a writer, as
 // the run's loop writes runs, for the tests that hold runs to line-by-line
 // copies.
 #pragma once
@@ -10,6 +10,15 @@
 
 namespace velmora {
 
+// Writes the lines of `run`, its lone LFs made CR LF.
+inline void WritePlainRun(LineWriter& output, const PlainRun& run) {
+  if (run.hasLoneLf) {
+    output.WriteEndingInCrLf(run.bytes);
+  } else {
+    output.Write(run.bytes);
+  }
+}
+
 // Copies the next run of lines that need no rewriting (none begins with
 // `prefix`) from `input` to `output`, its lone LFs made CR LF. A run fills
 // the write buffer at most once. Copies nothing to a writer that hands over
@@ -19,11 +28,7 @@ inline bool CopyPlainRun(LineReader& input, LineWriter& output, std::string_view
   if (output.HandsOverEachLine()) return false;
   const PlainRun run = input.ReadPlainRun(prefix, output.BufferSize());
   if (run.bytes.empty()) return false;
-  if (run.hasLoneLf) {
-    output.WriteEndingInCrLf(run.bytes);
-  } else {
-    output.Write(run.bytes);
-  }
+  WritePlainRun(output, run);
   return true;
 }
 

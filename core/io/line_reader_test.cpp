@@ -647,11 +647,7 @@ std::string CopyWithTagLines(const std::string& path, std::size_t readSize, std:
       EXPECT_LE(at + kept.size() + 1, run.bytes.size());
       EXPECT_LT((run.hasLoneLf ? 2 : 1) * (at + kept.size() + 1), keepRoom);
     }
-    if (run.hasLoneLf) {
-      writer.WriteEndingInCrLf(run.bytes);
-    } else {
-      writer.Write(run.bytes);
-    }
+    WritePlainRun(writer, run);
     if (!run.tagLine.empty()) {
       EXPECT_TRUE(run.tagLine.starts_with(kPrefix));
       if (!run.tagLineJudged) judge.told.emplace_back(run.tagLine);

@@ -46,6 +46,15 @@ function(velmora_add_program name)
 
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_program velmora_options)
+  # libstdc++ and libgcc linked in on Linux as on Windows: the program then
+  # binds a few dozen symbols of the C library at start instead of some
+  # thousand, which takes about half a millisecond off every run. Not under
+  # the sanitizers or the fuzzer, whose run-time libraries expect the shared
+  # ones.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
+     AND NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
   if(VELMORA_TESTS AND program_TESTS)

@@ -101,6 +101,15 @@ std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote, char
   if (!ShortValueAt(line, quote, value)) return kNotUsual;
   UsualWords words;
   if (!words.Take(value)) return kNotUsual;
+  // Most values are grouped already: one word that does not end in a comma
+  // (or none), or a surname group, its comma, one space and an initials
+  // group. Each goes out as it stands, in a line that ends as it is written.
+  const std::size_t spaceCount = words.SpaceCount();
+  if (spaceCount <= 1 && line.ends_with("\"]")) {
+    if (spaceCount == 0 && (value.empty() || value.back() != ',')) return kUsualUnchanged;
+    const std::size_t space = spaceCount == 1 ? words.FirstSpace() : 0;
+    if (space > 0 && space + 1 < value.size() && value[space - 1] == ',') return kUsualUnchanged;
+  }
   // The head goes first; the surnames follow it in `out`, the initials wait
   // on the stack. Each group is at most the value's length: an underscore
   // takes a space's place. Words are copied 16 bytes a step, which may
@@ -155,7 +164,7 @@ bool RewriteUsualWhiteLine(std::string& line, WhiteWork&) {
   char out[kUsualLineRoom];
   const std::size_t length = RewriteUsualWhiteLine(line, quote, out);
   if (length == kNotUsual) return false;
-  line.assign(out, length);
+  if (length != kUsualUnchanged) line.assign(out, length);
   return true;
 }
 

@@ -44,8 +44,9 @@ void ComposeWhiteValue(const WhiteParts& parts, std::string& value);
 [[nodiscard]] bool RewriteUsualWhiteLine(std::string& line, WhiteWork& work);
 // The same short path from a view whose first quote stands at `quote`:
 // writes the rewritten line into `out` (kUsualLineRoom bytes) and gives its
-// length, or kNotUsual, writing nothing that counts, for a line that is not
-// its to rewrite.
+// length, or kUsualUnchanged for a line that it rewrites into itself, or
+// kNotUsual for a line that is not its to rewrite; neither writes anything
+// that counts.
 [[nodiscard]] std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote,
                                                 char* out);
 

@@ -116,6 +116,10 @@ TEST(RewriteWhiteLine, RegroupsSurnamesAndInitials) {
       {"    ", ""},
       {",", ""},
       {", B.", ", B."},
+      // One space, but not between two words.
+      {" ", ""},
+      {" Alpha", "Alpha"},
+      {"Alpha, ", "Alpha"},
       {"Alpha,\t B.", "Alpha,\t, B."},  // the comma is not the last byte
       {"Брон, В.А. СтукановскийВ", "Брон_Стукановский, В.А._В"},
       {"Petrov, B. KovácsÉ SychovВП", "Petrov_Kovács_Sychov, B._É_ВП"},
@@ -176,7 +180,8 @@ TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
       "-", "'",  "_", "0", "\t", "\"", "\\", "\x01", "\x7F", "\xC3\xA9", "\xD0\x91", "\x80", "]"};
   std::mt19937 random(20261213);
   std::size_t taken = 0;
-  std::size_t takenLong = 0;  // values of 64 bytes or more: more than one word of marks
+  std::size_t takenLong = 0;         // values of 64 bytes or more: more than one word of marks
+  std::size_t takenAsTheyStand = 0;  // lines the short path leaves as they were
   constexpr int kLines = 20000;
   for (int n = 0; n < kLines; ++n) {
     std::string value;
@@ -193,6 +198,7 @@ TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
     }
     ++taken;
     if (value.size() >= 64) ++takenLong;
+    if (shortPath == line) ++takenAsTheyStand;
     std::string general = line;
     WhiteWork fresh;
     RewriteAnyWhiteLine(general, fresh);
@@ -200,6 +206,7 @@ TEST(RewriteUsualWhiteLine, WritesWhatTheGeneralCodeWrites) {
   }
   EXPECT_GT(taken, kLines / 3u);
   EXPECT_GT(takenLong, kLines / 50u);
+  EXPECT_GT(takenAsTheyStand, kLines / 50u);
 }
 
 }  // namespace

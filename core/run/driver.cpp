@@ -66,6 +66,7 @@ class UsualTagLines final : public TagLineJudge {
     CountTagLine(studyCount, run);
     length = program.RewriteUsual(line, rewritten, run);
     if (length == kNotUsual) return last = TagOutcome::kGeneral;
+    if (length == kUsualUnchanged) return last = TagOutcome::kUnchanged;
     // (A tag line that takes this path is ten bytes or more.)
     if (length == line.size() && SameBytes(rewritten, line.data(), length)) {
       return last = TagOutcome::kUnchanged;

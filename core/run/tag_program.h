@@ -42,7 +42,9 @@ class TagProgram {
   // prefix (which holds no quote), a quote, a value and `"]`, nothing after
   // the bracket. Writes the rewritten line into `out` (kUsualLineRoom
   // bytes) and gives its length, or kNotUsual when the line takes Rewrite;
-  // gives the same line as Rewrite wherever it takes one.
+  // gives the same line as Rewrite wherever it takes one. May give
+  // kUsualUnchanged instead, writing nothing, for a line that goes out as it
+  // stands.
   virtual std::size_t RewriteUsual(std::string_view line, char* out, Run& run) = 0;
   // A line that begins with the tag prefix but is no tag line: it is counted
   // and copied unchanged; the program may report it (evfix lists it).

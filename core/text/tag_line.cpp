@@ -62,7 +62,8 @@ bool UsualWords::Take(std::string_view value) {
 #endif
   // What lies past the value in its word of marks counts as spaces.
   lastWord = size / 64;
-  spaces[lastWord] |= ~std::uint64_t{0} << (size % 64);
+  pastValue = ~std::uint64_t{0} << (size % 64);
+  spaces[lastWord] |= pastValue;
   return true;
 }
 

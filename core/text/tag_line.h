@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,9 @@ inline constexpr std::size_t kUsualHead = 64;
 inline constexpr std::size_t kUsualLineRoom = 4096;
 // What a short path gives for a line that is not its to rewrite.
 inline constexpr std::size_t kNotUsual = static_cast<std::size_t>(-1);
+// What a short path may give for a line that it rewrites into itself,
+// having told so without writing it out.
+inline constexpr std::size_t kUsualUnchanged = kNotUsual - 1;
 
 // The value of a rewritten tag line `head"value"]` as SplitTagLine takes it,
 // between the line's first quote, at `quote`, and its last two bytes; false
@@ -80,6 +84,18 @@ class UsualWords {
   [[nodiscard]] bool Take(std::string_view value);
   // A walk from the first word on.
   [[nodiscard]] Walk Begin() const { return {0, 0, StartsIn(0), EndsIn(0)}; }
+  // How many spaces the value holds.
+  [[nodiscard]] std::size_t SpaceCount() const {
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < lastWord; ++w) count += std::popcount(spaces[w]);
+    return count + std::popcount(spaces[lastWord] & ~pastValue);
+  }
+  // The place of the value's first space; the value holds one.
+  [[nodiscard]] std::size_t FirstSpace() const {
+    std::size_t w = 0;
+    while (spaces[w] == 0) ++w;
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(spaces[w]));
+  }
   // The next word of `walk`: one byte or more up to the next space. False
   // when no word is left.
   [[nodiscard]] bool Next(Walk& walk, std::string_view& word) const {
@@ -121,6 +137,7 @@ class UsualWords {
   // value's end (in the words up to lastWord).
   std::uint64_t spaces[kWords];
   std::size_t lastWord;
+  std::uint64_t pastValue;  // the marks of lastWord that lie past the value
 };
 
 // Hands the memory of `text` back when it has grown past a large value.

@@ -104,7 +104,7 @@ std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote, char
   // Most values are grouped already: one word that does not end in a comma
   // (or none), or a surname group, its comma, one space and an initials
   // group. Each goes out as it stands, in a line that ends as it is written.
-  const std::size_t spaceCount = words.SpaceCount();
+  const std::size_t spaceCount = words.SpacesUpToTwo();
   if (spaceCount <= 1 && line.ends_with("\"]")) {
     if (spaceCount == 0 && (value.empty() || value.back() != ',')) return kUsualUnchanged;
     const std::size_t space = spaceCount == 1 ? words.FirstSpace() : 0;

@@ -84,11 +84,16 @@ class UsualWords {
   [[nodiscard]] bool Take(std::string_view value);
   // A walk from the first word on.
   [[nodiscard]] Walk Begin() const { return {0, 0, StartsIn(0), EndsIn(0)}; }
-  // How many spaces the value holds.
-  [[nodiscard]] std::size_t SpaceCount() const {
+  // How many spaces the value holds, up to two: 2 stands for two or more.
+  // (A count by bits, not std::popcount, which is a library call on
+  // processors without its instruction.)
+  [[nodiscard]] std::size_t SpacesUpToTwo() const {
     std::size_t count = 0;
-    for (std::size_t w = 0; w < lastWord; ++w) count += std::popcount(spaces[w]);
-    return count + std::popcount(spaces[lastWord] & ~pastValue);
+    for (std::size_t w = 0; w <= lastWord && count < 2; ++w) {
+      const std::uint64_t bits = w == lastWord ? spaces[w] & ~pastValue : spaces[w];
+      if (bits != 0) count += (bits & (bits - 1)) == 0 ? 1 : 2;
+    }
+    return count < 2 ? count : 2;
   }
   // The place of the value's first space; the value holds one.
   [[nodiscard]] std::size_t FirstSpace() const {

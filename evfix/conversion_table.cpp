@@ -20,11 +20,31 @@ constexpr std::size_t kEntryFieldSeparator = 5;  // the first space may stand at
 static_assert(std::size_t{1} << kIndexBits == kIndexSize);
 static_assert(kIndexSize <= 65536 && kIndexSize >= 2 * kMaxConversionEntries);
 
+// Two bytes as a number, the first one low (one load where the processor
+// stores numbers so).
+std::uint32_t PairAt(const unsigned char* bytes) {
+  return bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8;
+}
+
+// The bytes of an abbreviation of at most four bytes as one number, the
+// first one low, with zeros after them: as RowWord reads a row's. Two pairs
+// cover two to four bytes, overlapping for three.
+std::uint32_t PaddedWord(std::string_view abbreviation) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(abbreviation.data());
+  const std::size_t size = abbreviation.size();
+  if (size < 2) return size == 0 ? 0 : bytes[0];
+  return PairAt(bytes) | PairAt(bytes + size - 2) << (8 * (size - 2));
+}
+
+// A row's abbreviation field as one number, the first byte low.
+std::uint32_t RowWord(const ConversionEntry& entry) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(entry.abbreviation);
+  return PairAt(bytes) | PairAt(bytes + 2) << 16;
+}
+
 // An abbreviation of at most four bytes, with its length, as one number.
 std::uint64_t KeyOf(std::string_view abbreviation) {
-  std::uint64_t key = abbreviation.size();
-  for (const char c : abbreviation) key = (key << 8) | static_cast<unsigned char>(c);
-  return key;
+  return std::uint64_t{abbreviation.size()} << 32 | PaddedWord(abbreviation);
 }
 
 // The top bits of the hash choose the home row, the next seven the tag,
@@ -80,19 +100,18 @@ bool ConversionTable::Add(std::string_view abbreviation, std::string_view fullNa
 }
 
 std::uint64_t ConversionTable::Hash(std::string_view source) {
-  return HashOf(source);
+  // No abbreviation is longer: Find and Prefetch give up on such a source.
+  return source.size() > kMaxAbbreviationLength ? 0 : HashOf(source);
 }
 
 const ConversionEntry* ConversionTable::Find(std::string_view source, std::uint64_t hash) const {
   if (source.size() > kMaxAbbreviationLength) return nullptr;
   const std::uint8_t tag = TagOf(hash);
   // An abbreviation compared as one word: the rows hold zeros after theirs.
-  char padded[kMaxAbbreviationLength] = {};
-  if (!source.empty()) std::memcpy(padded, source.data(), source.size());
+  const std::uint32_t padded = PaddedWord(source);
   for (std::size_t row = HomeRow(hash); tags[row] != 0; row = NextRow(row)) {
     const ConversionEntry& entry = rows[row];
-    if (tags[row] == tag && entry.abbreviationLength == source.size() &&
-        std::memcmp(entry.abbreviation, padded, kMaxAbbreviationLength) == 0) {
+    if (tags[row] == tag && entry.abbreviationLength == source.size() && RowWord(entry) == padded) {
       return &entry;
     }
   }

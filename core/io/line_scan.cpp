@@ -1,9 +1,10 @@
 // line_scan.cpp: the search for the end of a run of plain lines, the copy
 // that puts a CR before each lone LF, and the check's tally of plain lines.
 // On x86-64 they look at 16 bytes per step (SSE2), or 32 where the processor
-// has AVX2, which keeps the copy of unchanged lines close to the speed of
-// copying the file and the check close to the speed of reading it; elsewhere
-// their portable twins go from line end to line end and byte by byte.
+// has AVX2 (the run-stop search 64, with AVX-512 on Linux), which keeps the
+// copy of unchanged lines close to the speed of copying the file and the
+// check close to the speed of reading it; elsewhere their portable twins go
+// from line end to line end and byte by byte.
 #include "core/io/line_scan.h"
 
 #include "core/base/bytes.h"
@@ -17,6 +18,9 @@
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define VELMORA_HAVE_AVX2_SEARCH 1
+#if !defined(_WIN32)
+#define VELMORA_HAVE_AVX512_SEARCH 1
+#endif
 #endif
 
 namespace velmora {
@@ -177,22 +181,26 @@ __attribute__((always_inline)) inline std::size_t NextRunStopInBlocks(const char
   std::size_t stop = limit;
   if (FirstStop(bytes, from, limit, first, second, kLoneLfStops, stop)) return stop;
   std::size_t k = from + 1;
-  // Two blocks a step, one test for both: most steps find nothing. Each
-  // step reads bytes k - 1 to k + 2 * kWidth, all of them before `limit`.
-  for (; k + 2 * kWidth + 1 <= limit; k += 2 * kWidth) {
-    const unsigned low = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
-    const unsigned high = Ops::template StopMask<kLoneLfStops>(bytes + k + kWidth, first, second);
-    if ((low | high) != 0) {
-      const std::uint64_t mask = low | (std::uint64_t{high} << kWidth);
-      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctzll(mask)), first,
-                       kLoneLfStops);
+  // Blocks of fewer than 64 positions go two a step, one test for both: most
+  // steps find nothing. Each step reads bytes k - 1 to k + 2 * kWidth, all
+  // of them before `limit`.
+  if constexpr (kWidth < 64) {
+    for (; k + 2 * kWidth + 1 <= limit; k += 2 * kWidth) {
+      const std::uint64_t low = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
+      const std::uint64_t high =
+          Ops::template StopMask<kLoneLfStops>(bytes + k + kWidth, first, second);
+      if ((low | high) != 0) {
+        const std::uint64_t mask = low | (high << kWidth);
+        return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctzll(mask)), first,
+                         kLoneLfStops);
+      }
     }
   }
   // Each step reads bytes k - 1 to k + kWidth, all of them before `limit`.
   for (; k + kWidth + 1 <= limit; k += kWidth) {
-    const unsigned mask = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
+    const std::uint64_t mask = Ops::template StopMask<kLoneLfStops>(bytes + k, first, second);
     if (mask != 0) {
-      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctz(mask)), first,
+      return StopOfBit(bytes, k + static_cast<std::size_t>(__builtin_ctzll(mask)), first,
                        kLoneLfStops);
     }
   }
@@ -496,6 +504,42 @@ struct Avx2 {
   }
 };
 
+#if defined(VELMORA_HAVE_AVX512_SEARCH)
+
+// AVX-512 (its byte instructions, BW), 64 bytes at a time, the candidates
+// straight in mask registers: the run-stop search alone, the hottest of
+// the three. Not on Windows, whose compilers do not keep the stack aligned
+// for a spilled 64-byte vector.
+struct Avx512 {
+  static constexpr std::size_t kWidth = 64;
+  template <bool kLoneLfStops>
+  __attribute__((target("avx512bw"))) static std::uint64_t StopMask(const char* at, char first,
+                                                                    char second) {
+    const __m512i here = _mm512_loadu_si512(at);
+    const __m512i next = _mm512_loadu_si512(at + 1);
+    const __m512i before = _mm512_loadu_si512(at - 1);
+    const __mmask64 isCr = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8(kCr));
+    const __mmask64 nextIsLf = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8(kLf));
+    const __mmask64 brokenPair = kLoneLfStops ? isCr ^ nextIsLf : isCr & ~nextIsLf;
+    // A line start whose next byte is not `second`: among the LFs before.
+    const __mmask64 lineStartWithoutSecond = _mm512_mask_cmpneq_epi8_mask(
+        _mm512_cmpeq_epi8_mask(before, _mm512_set1_epi8(kLf)), next, _mm512_set1_epi8(second));
+    const __mmask64 firstStop =
+        _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8(first)) & ~lineStartWithoutSecond;
+    return brokenPair | firstStop;
+  }
+};
+
+__attribute__((target("avx512bw"))) std::size_t NextRunStopAvx512(const char* bytes,
+                                                                  std::size_t from,
+                                                                  std::size_t limit, char first,
+                                                                  char second, bool loneLfStops) {
+  return loneLfStops ? NextRunStopInBlocks<Avx512, true>(bytes, from, limit, first, second)
+                     : NextRunStopInBlocks<Avx512, false>(bytes, from, limit, first, second);
+}
+
+#endif
+
 __attribute__((target("avx2"))) std::size_t NextRunStopAvx2(const char* bytes, std::size_t from,
                                                             std::size_t limit, char first,
                                                             char second, bool loneLfStops) {
@@ -535,6 +579,9 @@ const CrCopyFunction bestCrCopy = BestCrCopy();
 PlainRunStopFunction BestSearch() {
 #if defined(VELMORA_HAVE_AVX2_SEARCH)
   __builtin_cpu_init();  // this may run before the compiler's own start-up code
+#if defined(VELMORA_HAVE_AVX512_SEARCH)
+  if (__builtin_cpu_supports("avx512bw")) return NextRunStopAvx512;
+#endif
   if (__builtin_cpu_supports("avx2")) return NextRunStopAvx2;
 #endif
 #if defined(__SSE2__)
@@ -609,6 +656,9 @@ std::vector<PlainRunStopSearch> PlainRunStopSearches() {
 #endif
 #if defined(VELMORA_HAVE_AVX2_SEARCH)
   if (__builtin_cpu_supports("avx2")) searches.push_back({"AVX2", NextRunStopAvx2});
+#endif
+#if defined(VELMORA_HAVE_AVX512_SEARCH)
+  if (__builtin_cpu_supports("avx512bw")) searches.push_back({"AVX-512", NextRunStopAvx512});
 #endif
   return searches;
 }

@@ -227,7 +227,7 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
   // step (UsualWords::CopyWord), looked at 16 bytes a step (ValueMarks).
   const std::size_t size = value.size();
   alignas(16) char text[kUsualValue + 32];
-  std::memcpy(text, value.data(), size);
+  CopyShort(text, value.data(), size);
   std::memset(text + size, ' ', 32);
   value = std::string_view(text, size);
   // The words sorted as ClassifyEventWords sorts them, the parts left in the
@@ -326,16 +326,16 @@ std::size_t RewriteUsualEventLine(std::string_view line, std::size_t quote, char
     fullName = source;
     if (!problems.Unknown(source)) {
       // As the general steps leave it: the head alone, the error pending.
-      std::memcpy(out, line.data(), quote);
+      CopyShort(out, line.data(), quote);
       return quote;
     }
   }
   // The new value, composed in `out` after the head: full name, suffix,
   // then award and remarks after a space.
-  std::memcpy(out, line.data(), quote + 1);
+  CopyShort(out, line.data(), quote + 1);
   char* const composed = out + quote + 1;
   // A full name is at most kMaxFullNameLength bytes, or the source itself.
-  if (!fullName.empty()) std::memcpy(composed, fullName.data(), fullName.size());
+  CopyShort(composed, fullName.data(), fullName.size());
   std::size_t length = fullName.size();
   UsualWords::CopyWord(composed + length, suffix);
   length += suffix.size();

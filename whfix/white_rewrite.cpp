@@ -114,7 +114,7 @@ std::size_t RewriteUsualWhiteLine(std::string_view line, std::size_t quote, char
   // on the stack. Each group is at most the value's length: an underscore
   // takes a space's place. Words are copied 16 bytes a step, which may
   // write 15 bytes past them.
-  std::memcpy(out, line.data(), quote + 1);
+  CopyShort(out, line.data(), quote + 1);
   char* const surnames = out + quote + 1;
   char initials[kUsualValue + 16];
   std::size_t surnamesLength = 0;

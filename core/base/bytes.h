@@ -66,4 +66,35 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) {
   return x == y;
 }
 
+// Copies `size` bytes from `from` to `to` (apart), with no call: 16 bytes a
+// step, the last step overlapping the one before, and shorter texts in two
+// overlapping halves. For the few bytes of a tag line's parts, where a
+// library call costs more than the copy itself; reads and writes nothing
+// outside the `size` bytes.
+inline void CopyShort(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::uint64_t low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + size - 8, 8);
+    std::memcpy(to, &low, 8);
+    std::memcpy(to + size - 8, &high, 8);
+  } else if (size >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, from, 4);
+    std::memcpy(&high, from + size - 4, 4);
+    std::memcpy(to, &low, 4);
+    std::memcpy(to + size - 4, &high, 4);
+  } else if (size > 0) {
+    const char first = from[0];
+    const char middle = from[size / 2];
+    const char last = from[size - 1];
+    to[0] = first;
+    to[size / 2] = middle;
+    to[size - 1] = last;
+  }
+}
+
 }  // namespace velmora

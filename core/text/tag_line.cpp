@@ -34,7 +34,7 @@ inline void MarkSpaces(std::uint64_t* spaces, std::size_t at, std::uint64_t bits
 
 bool UsualWords::Take(std::string_view value) {
   const std::size_t size = value.size();
-  std::memcpy(padded, value.data(), size);
+  CopyShort(padded, value.data(), size);
   std::memset(padded + size, ' ', 32);
   // The steps end with the one that holds the byte after the value.
   const std::size_t end = (size / 16 + 1) * 16;

@@ -66,6 +66,17 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) {
   return x == y;
 }
 
+// Copies `size` bytes, at least sizeof(Word) and at most twice that, as
+// two overlapping words: both are read before either is written.
+template <typename Word>
+inline void CopyTwoWords(char* to, const char* from, std::size_t size) {
+  Word low, high;
+  std::memcpy(&low, from, sizeof(Word));
+  std::memcpy(&high, from + size - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &low, sizeof(Word));
+  std::memcpy(to + size - sizeof(Word), &high, sizeof(Word));
+}
+
 // Copies `size` bytes from `from` to `to` (apart), with no call: 16 bytes a
 // step, the last step overlapping the one before, and shorter texts in two
 // overlapping halves. For the few bytes of a tag line's parts, where a
@@ -76,17 +87,9 @@ inline void CopyShort(char* to, const char* from, std::size_t size) {
     for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);
     std::memcpy(to + size - 16, from + size - 16, 16);
   } else if (size >= 8) {
-    std::uint64_t low, high;
-    std::memcpy(&low, from, 8);
-    std::memcpy(&high, from + size - 8, 8);
-    std::memcpy(to, &low, 8);
-    std::memcpy(to + size - 8, &high, 8);
+    CopyTwoWords<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t low, high;
-    std::memcpy(&low, from, 4);
-    std::memcpy(&high, from + size - 4, 4);
-    std::memcpy(to, &low, 4);
-    std::memcpy(to + size - 4, &high, 4);
+    CopyTwoWords<std::uint32_t>(to, from, size);
   } else if (size > 0) {
     const char first = from[0];
     const char middle = from[size / 2];
